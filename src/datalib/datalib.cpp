@@ -1,0 +1,182 @@
+// The data library: loose files of the show folder first, then the archive;
+// and the single read cursor that the stream-like loaders share.
+#include "datalib/datalib.h"
+
+#include "datalib/archive.h"
+#include "runtime/log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+DataLibState gDataLib;
+
+void ResetDataLib()
+{
+    gDataLib = DataLibState{};
+}
+
+void LibOpen(std::string_view archivePath, std::string_view password)
+{
+    gDataLib.library.archivePath = std::string(archivePath);
+    gDataLib.library.archivePassword = std::string(password);
+    gDataLib.library.archiveSet = true;
+}
+
+bool IsShowPasswordForm(std::string_view password)
+{
+    if (password.size() != 10 || password[0] != '0' || (password[1] != 'x' && password[1] != 'X')) return false;
+    return std::all_of(password.begin() + 2, password.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+// Splits a data name into its folder components; '\' and '/' both separate.
+// Returns false for names that would leave the show folder.
+bool SplitDataName(std::string_view name, std::vector<std::string>& parts)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    // A drive prefix ("C:") names another volume on the system the data was made on.
+    if (name.size() >= 2 && name[1] == ':') return false;
+    std::string part;
+    auto flush = [&]() {
+        if (part.empty() || part == ".") {
+            part.clear();
+            return true;
+        }
+        if (part == "..") return false;
+        parts.push_back(std::move(part));
+        part.clear();
+        return true;
+    };
+    for (char c : name) {
+        if (c == '\0') return false;
+        if (c == '/' || c == '\\') {
+            if (!flush()) return false;
+        } else {
+            part += c;
+        }
+    }
+    return flush() && !parts.empty();
+}
+
+}  // namespace
+
+std::optional<fs::path> ResolveLooseName(std::string_view name)
+{
+    std::vector<std::string> parts;
+    if (!SplitDataName(name, parts)) {
+        Log() << "ERROR : refused file name " << name << " (outside the show folder)\n";
+        return std::nullopt;
+    }
+    fs::path path;
+    std::error_code ec;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        fs::path exact = path / parts[i];
+        if (fs::exists(fs::symlink_status(exact, ec)) && !ec) {
+            path = exact;
+            continue;
+        }
+        // The exact name is absent: look for the one entry that differs only in case.
+        fs::path match;
+        int matches = 0;
+        fs::path folder = path.empty() ? fs::path(".") : path;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (EqualsIgnoringAsciiCase(it->path().filename().string(), parts[i])) {
+                match = path / it->path().filename();
+                ++matches;
+            }
+        }
+        if (matches == 0) return std::nullopt;
+        if (matches > 1) {
+            Log() << "ERROR : ambiguous file name " << name << " (several files match it without regard to case)\n";
+            return std::nullopt;
+        }
+        path = match;
+    }
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    return path;
+}
+
+int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
+{
+    data.clear();
+    Log() << "BIN=" << name << "\n";
+
+    if (auto path = ResolveLooseName(name)) {
+        std::ifstream file(*path, std::ios::binary | std::ios::ate);
+        if (file) {
+            std::streamoff size = file.tellg();
+            if (size < 0) size = 0;
+            try {
+                data.resize(static_cast<std::size_t>(size));
+            } catch (const std::bad_alloc&) {
+                Log() << "ERROR : could not allocate " << static_cast<long long>(size) << " bytes \n";
+                data = {};
+                return 0;
+            }
+            file.seekg(0);
+            file.read(reinterpret_cast<char*>(data.data()), size);
+            if (file.gcount() == size) return 1;
+            // The file changed under us or could not be read: treat it as absent.
+            data.clear();
+        }
+    }
+
+    const DataLibrary& lib = gDataLib.library;
+    if (!lib.archiveSet) {
+        Log() << "ERROR : could not load file " << name << " form disk\n";
+        return 0;
+    }
+    if (RarExtractFile(name, lib.archivePath, lib.archivePassword, data)) return 1;
+    data = {};
+    Log() << "ERROR : Lib doesn't contain file " << name << "\n";
+    return 0;
+}
+
+int LibCursorOpen(std::string_view name)
+{
+    FileCursor& cursor = gDataLib.cursor;
+    std::vector<std::uint8_t> data;
+    if (!LibLoadFile(name, data)) {
+        LibCursorClose();
+        return 0;
+    }
+    cursor.buffer = std::move(data);
+    cursor.position = 0;
+    cursor.open = true;
+    return 1;
+}
+
+std::size_t LibCursorRead(void* destination, std::size_t count)
+{
+    FileCursor& cursor = gDataLib.cursor;
+    if (!cursor.open) return 0;
+    std::size_t n = std::min(count, cursor.buffer.size() - cursor.position);
+    if (n) std::memcpy(destination, cursor.buffer.data() + cursor.position, n);
+    cursor.position += n;
+    return n;
+}
+
+void LibCursorClose()
+{
+    FileCursor& cursor = gDataLib.cursor;
+    if (cursor.open) cursor.buffer = {};
+    cursor.position = 0;
+    cursor.open = false;
+}

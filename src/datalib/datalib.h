@@ -1,0 +1,69 @@
+// The data library: every data file of the show (script, textures, scenes,
+// lightmaps, visibility lists) is asked for by the name the data gives it and
+// handed back whole. A loose file in the show folder wins; otherwise the name
+// is looked up in the data archive.
+//
+// Loose names are confined to the show folder (the working directory): an
+// absolute name or one with a ".." component is refused. Names made on Windows
+// use '\' as a separator and any letter case: '\' separates folders, and when
+// the exact name does not exist the one file that matches it without regard to
+// ASCII case is taken (several matches are refused).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DataLibrary {
+    std::string archivePath;
+    std::string archivePassword;  // never logged or shown
+    bool archiveSet = false;
+};
+
+struct FileCursor {
+    std::vector<std::uint8_t> buffer;
+    std::size_t position = 0;
+    bool open = false;
+};
+
+// The library's globals: its settings and the one read cursor.
+struct DataLibState {
+    DataLibrary library;
+    FileCursor cursor;
+};
+extern DataLibState gDataLib;
+
+// Back to the state before LibOpen, with the cursor closed (tests).
+void ResetDataLib();
+
+// Sets the archive name and password; does not look at the archive itself.
+void LibOpen(std::string_view archivePath, std::string_view password);
+
+// Loads the named file whole into `data`. Returns 1 when loaded (an empty file
+// is loaded with size 0), 0 on failure with `data` empty and a log line.
+int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data);
+
+// Loads the named file into the cursor at position 0. 1 = loaded, 0 = failed
+// (nothing readable then). Does not release a file that is still open.
+int LibCursorOpen(std::string_view name);
+
+// Copies up to `count` next bytes of the cursor's file; returns how many were
+// copied: fewer at the end of the file, 0 after it or with no file open.
+std::size_t LibCursorRead(void* destination, std::size_t count);
+
+// Frees the cursor's file, if one is open.
+void LibCursorClose();
+
+// Resolves a loose-file name of the data to a path inside the show folder, by
+// the rules above; nullopt (with a log line for refused or ambiguous names)
+// when no such file exists. Also used for the music file, which is never
+// packed.
+std::optional<std::filesystem::path> ResolveLooseName(std::string_view name);
+
+// True for the archive password form of the show format: "0x" and eight
+// hexadecimal digits.
+bool IsShowPasswordForm(std::string_view password);

@@ -1,0 +1,8 @@
+#include "media/music_settings.h"
+
+MusicSettings gMusicSettings;
+
+void ResetMusicSettings()
+{
+    gMusicSettings = MusicSettings{};
+}

@@ -1,0 +1,146 @@
+// Command-line options of the player and `check`, and the password setting.
+#include "runtime/options.h"
+
+#include "datalib/datalib.h"
+
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool ParseInt(const std::string& text, int& value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < 0 || v > 1000000) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error)
+{
+    bool haveDir = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--no-dialog") {
+            options.noDialog = true;
+        } else if (arg == "--windowed") {
+            options.fullScreen = false;
+        } else if (arg == "--fullscreen") {
+            options.fullScreen = true;
+        } else if (arg == "--mode") {
+            if (!value(v)) return false;
+            int w, h, d;
+            char x1, x2;
+            std::istringstream in(v);
+            if (!(in >> w >> x1 >> h >> x2 >> d) || x1 != 'x' || x2 != 'x' || !in.eof() || w <= 0 || h <= 0 ||
+                d <= 0 || w > 16384 || h > 16384 || d > 64) {
+                error = "--mode takes WIDTHxHEIGHTxBPP, for example 640x480x32";
+                return false;
+            }
+            options.modeWidth = w;
+            options.modeHeight = h;
+            options.modeDepth = d;
+        } else if (arg == "--record") {
+            if (!value(options.recordFile)) return false;
+        } else if (arg == "--codec") {
+            if (!value(options.codec)) return false;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            auto dash = v.find('-');
+            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), options.firstFrame) ||
+                !ParseInt(v.substr(dash + 1), options.lastFrame) || options.lastFrame < options.firstFrame) {
+                error = "--frames takes A-B with 0 <= A <= B";
+                return false;
+            }
+        } else if (arg == "--png-dir") {
+            if (!value(options.pngDir)) return false;
+        } else if (arg == "--log") {
+            if (!value(options.logFile)) return false;
+        } else if (arg == "--password-file") {
+            if (!value(options.passwordFile)) return false;
+        } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            error = "unknown option " + arg;
+            return false;
+        } else if (!haveDir) {
+            options.showDir = arg;
+            haveDir = true;
+        } else {
+            error = "unexpected argument " + arg;
+            return false;
+        }
+    }
+    if ((options.firstFrame >= 0) != !options.pngDir.empty()) {
+        error = "--frames and --png-dir go together";
+        return false;
+    }
+    return true;
+}
+
+bool LoadPassword(const std::string& passwordFile, bool requireShowForm, std::string& password, std::string& error)
+{
+    password.clear();
+    if (!passwordFile.empty()) {
+        std::ifstream in(passwordFile, std::ios::binary);
+        if (!in) {
+            error = "cannot read the password file " + passwordFile;
+            return false;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        password = text.str();
+        // One trailing line end is not part of the password.
+        if (!password.empty() && password.back() == '\n') password.pop_back();
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+    } else if (const char* env = std::getenv("MIRAVELD_PASSWORD")) {
+        password = env;
+    }
+    if (requireShowForm && !password.empty() && !IsShowPasswordForm(password)) {
+        password.clear();
+        error = "the archive password must be 0x followed by eight hexadecimal digits";
+        return false;
+    }
+    return true;
+}
+
+const char* UsageText()
+{
+    return "usage: miraveld [OPTIONS] [SHOW_DIR]          play the show in SHOW_DIR (default: .)\n"
+           "       miraveld check [OPTIONS] [SHOW_DIR]    compile the script, run .init headless, print the timeline\n"
+           "       miraveld pack -o ARCHIVE [--store] [--solid] [--audio auto|off] [--rar-marker] FILE_OR_FOLDER...\n"
+           "                                              build a data archive\n"
+           "       miraveld unpack [--list] [-o DIR] ARCHIVE [NAME...]\n"
+           "                                              list or extract a data archive\n"
+           "       miraveld scene FILE [--frames F1,F2,...]\n"
+           "                                              print a 3DS scene as the engine loads it, as JSON\n"
+           "\n"
+           "options of the player and check:\n"
+           "  --headless             render offscreen: no window on screen, no dialog (its presets apply)\n"
+           "  --no-dialog            Dialog() applies the presets instead of showing the dialog\n"
+           "  --mode WxHxBPP         display mode preset (default 640x480x32)\n"
+           "  --windowed             preset: play in a window\n"
+           "  --fullscreen           preset: play full screen (the default)\n"
+           "  --record FILE          record the show into FILE instead of techdemo.avi\n"
+           "  --codec NAME           video encoder for recording, without the compressor dialog\n"
+           "  --frames A-B           with --png-dir: run as a recording does and write frames A to B\n"
+           "  --png-dir DIR          folder for the frames of --frames, as frame-NNNNN.png\n"
+           "  --log FILE             keep the engine's log in FILE (- for standard error)\n"
+           "  --password-file FILE   archive password (otherwise MIRAVELD_PASSWORD)\n"
+           "  --help                 this text\n";
+}

@@ -1,0 +1,35 @@
+// The command line of the player and of `check`: the options a show is played
+// with. The tools (pack, unpack, scene) parse their own arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PlayOptions {
+    std::string showDir = ".";
+    bool headless = false;
+    bool noDialog = false;
+    int modeWidth = 640, modeHeight = 480, modeDepth = 32;
+    std::optional<bool> fullScreen;   // --windowed / --fullscreen presets
+    std::string recordFile;           // --record FILE (capture into FILE)
+    std::string codec;                // --codec NAME
+    int firstFrame = -1, lastFrame = -1;  // --frames A-B
+    std::string pngDir;               // --png-dir DIR
+    std::string logFile;              // --log FILE ("-" = standard error)
+    std::string passwordFile;         // --password-file FILE
+    std::vector<std::string> extra;   // options a later subsystem reads (see ParsePlayOptions)
+};
+
+// Parses the arguments after the program name (and after "check"). Returns
+// false with a message in `error` for an unknown option or a bad value.
+bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error);
+
+// The archive password of the installation: from --password-file, else from
+// MIRAVELD_PASSWORD, else empty. `requireShowForm` refuses values that are not
+// "0x" and eight hexadecimal digits. Returns false with `error` set (which
+// never contains the password itself).
+bool LoadPassword(const std::string& passwordFile, bool requireShowForm, std::string& password, std::string& error);
+
+// The text of `miraveld --help`.
+const char* UsageText();

@@ -1,0 +1,8 @@
+#include "runtime/runtime_state.h"
+
+RuntimeState gRuntime;
+
+void ResetRuntimeState()
+{
+    gRuntime = RuntimeState{};
+}

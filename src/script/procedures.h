@@ -1,0 +1,79 @@
+// The procedure table and the records the compiler makes of a script: every
+// script procedure is a plain function that receives its block of 24
+// parameter pointers and may return a new value cell.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Slot i points to the i-th parameter written in the script; the slots after
+// the last parameter are null. An integer or float literal points to a 4-byte
+// cell, a string to a 128-byte zero-terminated buffer, a variable to the
+// variable's storage.
+constexpr int kMaxParams = 24;
+using ParamBlock = std::array<void*, kMaxParams>;
+
+// Returns a new heap cell (owned by nobody: cells live until the process
+// ends) or null.
+using ProcHandler = void* (*)(ParamBlock* params);
+
+struct Procedure {
+    const char* name;
+    ProcHandler handler;
+    int minParams;  // calls with fewer parameters are rejected by the compiler
+};
+
+struct ProcCall {
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    std::int32_t order = 32767;
+    ProcHandler handler = nullptr;
+    ParamBlock params{};
+    std::int32_t paramCount = 0;
+    int line = 0;               // script line, for the timeline listing
+    const char* name = nullptr; // procedure name, for the timeline listing
+};
+
+struct ScriptVar {
+    std::int32_t kind = 0;  // index of the declaring procedure: 0 = int, 1 = float
+    std::string name;
+    void* storage = nullptr;
+};
+
+constexpr int kMaxProcedures = 1024;
+constexpr int kMaxVariables = 1024;
+constexpr int kMaxTimedCalls = 1023;
+
+// The script engine's tables. Records and cells are never freed while the
+// show runs; ResetScriptTables drops them (tests).
+struct ScriptTables {
+    std::vector<Procedure> procedures;
+    std::vector<std::unique_ptr<ScriptVar>> variables;
+    std::vector<std::unique_ptr<ProcCall>> calls;
+    std::vector<std::unique_ptr<std::byte[]>> cells;  // every cell handed out by New*Cell
+};
+extern ScriptTables gScript;
+
+void ResetScriptTables();
+
+// Appends a procedure (no duplicate check; the table is filled once).
+void RegisterProcedure(const char* name, ProcHandler handler, int minParams = 0);
+
+// Registers the 68 built-in procedures in the show format's order and logs
+// "procedures initialized : 68".
+void RegisterAllProcedures();
+
+// First entry with exactly this name, or -1.
+int FindProcedure(std::string_view name);
+int FindVariable(std::string_view name);
+
+// Heap cells for parameters and results: 4-byte cells and 128-byte strings.
+// They are kept until the process ends (the show format never frees them).
+std::int32_t* NewIntCell(std::int32_t value);
+float* NewFloatCell(float value);
+char* NewStringCell(std::string_view text);

@@ -1,0 +1,38 @@
+// The timeline: the show time cut into consecutive parts, each with the set
+// of timed calls active throughout it, sorted once by order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct ProcCall;
+
+constexpr int kMaxCallsPerPart = 64;
+constexpr int kMaxParts = 1024;
+
+struct Part {
+    std::int32_t end = 0;
+    std::int32_t callCount = 0;
+    std::array<ProcCall*, kMaxCallsPerPart> calls{};
+};
+
+struct TimelineState {
+    std::vector<std::unique_ptr<Part>> parts;
+    int activePart = 0;
+    double showTime = 0.0;  // hundredths of a second, set by RunTimeline
+    std::int32_t firstStart = 0;  // the smallest boundary: where part 0 begins
+};
+extern TimelineState gTimeline;
+
+void ResetTimeline();
+
+// Builds the parts from the compiled timed calls. Returns 1, or 0 (with a log
+// line) when a part would hold more than 64 calls or there would be more than
+// 1024 parts.
+int BuildTimeline();
+
+// Runs the calls of the part that covers `time` (hundredths). Returns 1 if a
+// part covers it, 0 once the time is at or after the end of the last part.
+int RunTimeline(double time);

@@ -1,0 +1,59 @@
+// `miraveld check`: compiles a show's script (running its `.init` part),
+// builds the timeline and prints it, one line per part.
+#include "tools/tools.h"
+
+#include "datalib/datalib.h"
+#include "runtime/log.h"
+#include "runtime/options.h"
+#include "script/compiler.h"
+#include "script/procedures.h"
+#include "script/timeline.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+int RunCheck(const std::vector<std::string>& args)
+{
+    PlayOptions options;
+    std::string error;
+    if (!ParsePlayOptions(args, options, error)) {
+        std::fprintf(stderr, "miraveld check: %s (see miraveld --help)\n", error.c_str());
+        return 2;
+    }
+    if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
+        std::fprintf(stderr, "miraveld check: cannot write the log file %s\n", options.logFile.c_str());
+        return 1;
+    }
+    std::string password;
+    if (!LoadPassword(options.passwordFile, true, password, error)) {
+        std::fprintf(stderr, "miraveld check: %s\n", error.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::current_path(options.showDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "miraveld check: cannot enter the show folder %s\n", options.showDir.c_str());
+        return 1;
+    }
+
+    LibOpen("miraveld.dat", password);
+    RegisterAllProcedures();
+    if (CompileScript("script.txt") != 0) return 1;
+    if (!BuildTimeline()) {
+        std::fprintf(stderr, "miraveld check: the script's timed calls do not fit the timeline\n");
+        return 1;
+    }
+
+    std::printf("calls %zu parts %zu\n", gScript.calls.size(), gTimeline.parts.size());
+    std::int32_t start = gTimeline.firstStart;
+    for (std::size_t i = 0; i < gTimeline.parts.size(); ++i) {
+        const Part& part = *gTimeline.parts[i];
+        std::printf("part %zu %d %d:", i, start, part.end);
+        for (int c = 0; c < part.callCount; ++c)
+            std::printf(" %s:%d[%d]", part.calls[c]->name, part.calls[c]->line, part.calls[c]->order);
+        std::printf("\n");
+        start = part.end;
+    }
+    return 0;
+}

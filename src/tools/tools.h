@@ -1,0 +1,8 @@
+// The subcommands of the miraveld binary. Each takes the arguments after its
+// name and returns the process exit code (0 done, 1 failed, 2 bad usage).
+#pragma once
+
+#include <string>
+#include <vector>
+
+int RunCheck(const std::vector<std::string>& args);

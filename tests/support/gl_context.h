@@ -1,0 +1,31 @@
+// A real OpenGL context for tests, made with SDL's offscreen driver (Mesa's
+// llvmpipe through EGL): no display needed. The surface is single-buffered,
+// so tests read back what they draw from the buffer they draw into.
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+class TestGLContext {
+public:
+    TestGLContext(int width = 64, int height = 64);
+    ~TestGLContext();
+    TestGLContext(const TestGLContext&) = delete;
+    TestGLContext& operator=(const TestGLContext&) = delete;
+
+    bool Ok() const { return context != nullptr; }
+    const std::string& Error() const { return error; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+private:
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    int width, height;
+    std::string error;
+};
+
+// Skips the current test when no GL context could be made.
+#define REQUIRE_GL(ctx) \
+    if (!(ctx).Ok()) GTEST_SKIP() << "no offscreen GL context: " << (ctx).Error()
