@@ -1,21 +1,12 @@
 // Entry point: the player and the tools are one binary; the first argument
 // picks a tool, anything else is played.
 #include "runtime/options.h"
+#include "runtime/player.h"
 #include "tools/tools.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-int UnknownCommand(const char* what)
-{
-    std::fprintf(stderr, "miraveld: %s is not available yet\n", what);
-    return 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,10 +18,12 @@ int main(int argc, char** argv)
         }
     }
     if (!args.empty()) {
-        const std::string command = args.front();
+        const std::string& command = args.front();
         std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "check") return RunCheck(rest);
-        if (command == "pack" || command == "unpack" || command == "scene") return UnknownCommand(command.c_str());
+        if (command == "pack") return RunPack(rest);
+        if (command == "unpack") return RunUnpack(rest);
+        if (command == "scene") return RunScene(rest);
     }
     PlayOptions options;
     std::string error;
@@ -38,5 +31,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "miraveld: %s (see miraveld --help)\n", error.c_str());
         return 2;
     }
-    return UnknownCommand("playing a show");
+    return RunPlayer(options);
 }

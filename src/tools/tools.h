@@ -6,3 +6,6 @@
 #include <vector>
 
 int RunCheck(const std::vector<std::string>& args);
+int RunPack(const std::vector<std::string>& args);
+int RunUnpack(const std::vector<std::string>& args);
+int RunScene(const std::vector<std::string>& args);
