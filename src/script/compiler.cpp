@@ -25,9 +25,8 @@ void ResetCompiler()
 
 namespace {
 
+// Names and strings are at most 127 characters because the whole statement is.
 constexpr std::size_t kMaxLine = 127;
-constexpr std::size_t kMaxName = 127;
-constexpr std::size_t kMaxString = 127;
 const char* const kPartNames[] = {"init", "code", "end"};
 constexpr int kPartInit = 0, kPartCode = 1, kPartEnd = 2, kPartUnknown = -1;
 
@@ -95,17 +94,12 @@ struct LineParser {
     // The character as the error messages quote it (nothing at the line end).
     std::string Quoted() const { return AtEnd() ? std::string() : std::string(1, text[pos]); }
 
-    // Reads a run of letters; fails (with a report) on a name over 127 letters.
-    bool ReadName(std::string& name)
+    // Reads a run of letters (names and strings fit the 127-character line).
+    std::string ReadName()
     {
         std::size_t start = pos;
         while (pos < text.size() && IsLetter(text[pos])) ++pos;
-        name = text.substr(start, pos - start);
-        if (name.size() > kMaxName) {
-            REPORT(" : Name too long (more than 127 letters) '" + name.substr(0, 32) + "...'\n");
-            return false;
-        }
-        return true;
+        return text.substr(start, pos - start);
     }
 
     // A term of a time expression: an unsigned integer, BEGIN, END or an int variable.
@@ -118,8 +112,7 @@ struct LineParser {
             value = static_cast<std::int32_t>(v);
             return true;
         }
-        std::string name;
-        if (!ReadName(name)) return false;
+        std::string name = ReadName();
         if (name.empty()) {
             REPORT(" : Expecting Variable or Integer value but found '" + Rest() + "'\n");
             return false;
@@ -203,18 +196,13 @@ struct LineParser {
                 return Param::Failed;
             }
             std::string value = text.substr(pos + 1, close - pos - 1);
-            if (value.size() > kMaxString) {
-                REPORT(" : String too long (more than 127 characters)\n");
-                return Param::Failed;
-            }
             slot = cells.String(value);
             echo += "\"" + value + "\"";
             pos = close + 1;
             return Param::Read;
         }
         if (IsLetter(c)) {
-            std::string name;
-            if (!ReadName(name)) return Param::Failed;
+            std::string name = ReadName();
             if (name == "BEGIN" || name == "END") {
                 std::int32_t value = name == "BEGIN" ? gCompiler.lastBegin : gCompiler.lastEnd;
                 if (!MoreTerms(value)) return Param::Failed;
@@ -249,6 +237,7 @@ struct LineParser {
             SkipBlanks();
             if (AtEnd() || Peek() == ')' || Remaining() >= before) break;
             before = Remaining();
+            if (count > 0) echo += ",";
             void* slot = nullptr;
             Param result = OneParam(slot, cells);
             if (result == Param::Failed) return false;
@@ -267,9 +256,6 @@ struct LineParser {
                     REPORT(" : Missing parameter \n");
                     return false;
                 }
-                echo += ",";
-            } else if (result == Param::Read) {
-                echo += " ";
             }
         }
         if (Peek() == ')') {
@@ -301,8 +287,7 @@ bool CompileInit(LineParser& line)
     CellStore cells;
 
     while (!line.AtEnd() && !IsLetter(line.Peek())) ++line.pos;
-    std::string first;
-    if (!line.ReadName(first)) return false;
+    std::string first = line.ReadName();
     line.SkipBlanks();
     char c = line.Peek();
     if (c == '(') {
@@ -321,8 +306,7 @@ bool CompileInit(LineParser& line)
     }
     if (c == '=') {
         while (!line.AtEnd() && !IsLetter(line.Peek())) ++line.pos;
-        std::string procName;
-        if (!line.ReadName(procName)) return false;
+        std::string procName = line.ReadName();
         if (procName.empty()) {
             REPORT(" : Expecting function call but found '" + line.Rest() + "'\n");
             return false;
@@ -372,8 +356,7 @@ bool CompileCode(LineParser& line)
     }
     ++line.pos;
     line.SkipBlanks();
-    std::string name;
-    if (!line.ReadName(name)) return false;
+    std::string name = line.ReadName();
     if (name.empty()) {
         REPORT(" : Not a valid procname '" + line.Rest() + "'\n");
         return false;
@@ -475,11 +458,7 @@ int CompileScript(std::string_view fileName)
         if (line.Peek() == '.') {
             ++line.pos;
             line.SkipBlanks();
-            std::string name;
-            if (!line.ReadName(name)) {
-                ok = false;
-                break;
-            }
+            std::string name = line.ReadName();
             if (name.empty()) {
                 REPORT(" : Empty part name\n");
                 ok = false;

@@ -1,0 +1,118 @@
+#include "script_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+// Calls a handler with integer cells and returns the target cell's value.
+struct Cells {
+    std::int32_t ints[8]{};
+    float floats[8]{};
+    ParamBlock block{};
+};
+
+TEST_F(ScriptTest, OscillatorsFollowTheShowTime)
+{
+    struct Case {
+        const char* what;
+        ProcHandler proc;
+        std::vector<std::int32_t> params;  // target first
+        double t;
+        std::int32_t expected;
+    } cases[] = {
+        {"line truncates", ProcOsciLine, {0, 0, 100, 0, 1000}, 999, 99},
+        {"line quarter", ProcOsciLine, {0, 0, 100, 0, 1000}, 250, 25},
+        {"line toward zero", ProcOsciLine, {0, 0, -100, 0, 1000}, 999, -99},
+        {"line extrapolates", ProcOsciLine, {0, 0, 100, 0, 1000}, 2000, 200},
+        {"line S = E is the end", ProcOsciLine, {0, 10, 20, 500, 500}, 500, 20},
+        {"sine peak", ProcOsciSin, {0, 100, 100, 0, 0, 1000}, 250, 100},
+        {"sine trough", ProcOsciSin, {0, 100, 100, 0, 0, 1000}, 750, -100},
+        {"sine zero", ProcOsciSin, {0, 100, 100, 0, 0, 1000}, 500, 0},
+        {"sine two periods", ProcOsciSin, {0, 50, 100, 0, 0, 1000}, 125, 100},
+        {"sine phase", ProcOsciSin, {0, 100, 100, 157, 0, 1000}, 0, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cells cells;
+        for (std::size_t i = 0; i < c.params.size(); ++i) {
+            cells.ints[i] = c.params[i];
+            cells.block[i] = &cells.ints[i];
+        }
+        gTimeline.showTime = c.t;
+        c.proc(&cells.block);
+        EXPECT_EQ(cells.ints[0], c.expected);
+    }
+}
+
+TEST_F(ScriptTest, OsciFloatRampsDown)
+{
+    Cells cells;
+    cells.floats[1] = 1.0f;
+    cells.floats[2] = 0.0f;
+    cells.ints[3] = 0;
+    cells.ints[4] = 1000;
+    cells.block = {&cells.floats[0], &cells.floats[1], &cells.floats[2], &cells.ints[3], &cells.ints[4]};
+    float previous = 2.0f;
+    for (double t : {0.0, 250.0, 500.0, 999.0}) {
+        gTimeline.showTime = t;
+        ProcOsciFloat(&cells.block);
+        EXPECT_LT(cells.floats[0], previous);
+        EXPECT_NEAR(cells.floats[0], 1.0 - t / 1000.0, 1e-6);
+        previous = cells.floats[0];
+    }
+}
+
+TEST_F(ScriptTest, ArithmeticAndCells)
+{
+    ASSERT_EQ(Compile(".init\na = int(6)\nb = int(7)\nbits = int(2.5)\nf = float(2.5)\n"
+                      "mul(a, a, b)\nadd(b, a, a)\nsub(a, a, b)\n"
+                      "big = int(2147483647)\nadd(big, big, 1)\n"),
+              0)
+        << LogText();
+    auto value = [](int i) { return *static_cast<std::int32_t*>(gScript.variables[i]->storage); };
+    EXPECT_EQ(value(0), 42 - 84);  // a = 6*7, b = 42+42, a = 42-84
+    EXPECT_EQ(value(1), 84);
+    float bits;
+    std::memcpy(&bits, gScript.variables[2]->storage, 4);
+    EXPECT_EQ(bits, 2.5f);
+    EXPECT_EQ(*static_cast<float*>(gScript.variables[3]->storage), 2.5f);
+    EXPECT_EQ(gScript.variables[3]->kind, 1);
+    EXPECT_EQ(value(4), -2147483647 - 1);
+}
+
+TEST_F(ScriptTest, ConfigurationProcedures)
+{
+    ASSERT_EQ(Compile(".init\nInitScr(800, 600, 16, 0)\nMusic(\"tune.ogg\")\nWind(3000)\n"
+                      "AnchorAdd(200)\nAnchorAdd(100, 5)\nAnchorAdd(100, 7)\n"),
+              0);
+    EXPECT_EQ(gRuntime.displayWidth, 800);
+    EXPECT_EQ(gRuntime.displayHeight, 600);
+    EXPECT_EQ(gRuntime.displayDepth, 16);
+    EXPECT_EQ(gRuntime.fullScreen, 0);
+    EXPECT_TRUE(gMusicSettings.enabled);
+    EXPECT_EQ(gMusicSettings.fileName, "tune.ogg");
+    EXPECT_EQ(gMusicSettings.volume, 50);
+    EXPECT_EQ(gMusicSettings.startPosition, 2646000);
+    EXPECT_DOUBLE_EQ(gRuntime.startSeconds, 30.0);
+    ASSERT_EQ(gMusicAnchors.size(), 3u);
+    EXPECT_EQ(gMusicAnchors[0].position, 7);  // equal times: the newer goes first
+    EXPECT_EQ(gMusicAnchors[1].position, 5);
+    EXPECT_EQ(gMusicAnchors[2].position, 176400);
+
+    SetUp();
+    ASSERT_EQ(Compile(".init\nMusic(\"a.mp3\", 80)\nWind(100, 1234)\n"), 0);
+    EXPECT_EQ(gMusicSettings.volume, 80);
+    EXPECT_EQ(gMusicSettings.startPosition, 1234);
+}
+
+TEST_F(ScriptTest, OscillatorFeedsLaterCallOfTheSameFrame)
+{
+    ASSERT_EQ(Compile(".init\nx = int(0)\ny = int(0)\n.code\n"
+                      "0;1000;add(y, x, 1)\n0;1000;OsciLine(x, 0, 100, BEGIN, END) [1]\n"),
+              0);
+    ASSERT_EQ(BuildTimeline(), 1);
+    RunTimeline(500);
+    EXPECT_EQ(*static_cast<std::int32_t*>(gScript.variables[1]->storage), 51);
+}
+
+}  // namespace

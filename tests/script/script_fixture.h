@@ -1,0 +1,55 @@
+// Compiles scripts written by a test in a temporary show folder, with the log
+// kept so that its exact texts can be checked.
+#pragma once
+
+#include "datalib/datalib.h"
+#include "runtime/log.h"
+#include "runtime/runtime_state.h"
+#include "media/music_settings.h"
+#include "script/builtins.h"
+#include "script/compiler.h"
+#include "script/procedures.h"
+#include "script/timeline.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class ScriptTest : public ::testing::Test {
+protected:
+    TempDir dir{true};
+
+    void SetUp() override
+    {
+        ResetScriptTables();
+        ResetCompiler();
+        ResetTimeline();
+        ResetDataLib();
+        ResetRuntimeState();
+        ResetMusicSettings();
+        gMusicAnchors.clear();
+        Log().KeepIn((dir.Path() / "log.txt").string());
+        RegisterAllProcedures();
+    }
+    void TearDown() override { Log().Discard(); }
+
+    int Compile(const std::string& script)
+    {
+        dir.Write("script.txt", script);
+        return CompileScript("script.txt");
+    }
+
+    std::string LogText() const
+    {
+        std::ifstream in(dir.Path() / "log.txt", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ProcCall& Call(std::size_t i) { return *gScript.calls.at(i); }
+    static std::int32_t IntParam(const ProcCall& call, int slot) { return *static_cast<std::int32_t*>(call.params[slot]); }
+};

@@ -1,0 +1,98 @@
+#include "script_fixture.h"
+
+#include <vector>
+
+namespace {
+
+// A procedure that records its first parameter each time it runs.
+std::vector<int> gRan;
+void* Record(ParamBlock* p)
+{
+    gRan.push_back(*static_cast<std::int32_t*>((*p)[0]));
+    return nullptr;
+}
+
+class TimelineTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        RegisterProcedure("Rec", Record, 1);
+        gRan.clear();
+    }
+    std::vector<int> RunAt(double t, int expectedResult = 1)
+    {
+        gRan.clear();
+        EXPECT_EQ(RunTimeline(t), expectedResult) << "at " << t;
+        return gRan;
+    }
+    void Build(const std::string& code)
+    {
+        ASSERT_EQ(Compile(".code\n" + code), 0) << LogText();
+        ASSERT_EQ(BuildTimeline(), 1);
+    }
+};
+
+using Calls = std::vector<int>;
+
+TEST_F(TimelineTest, NoCallsMeansNoPart)
+{
+    Build("");
+    EXPECT_TRUE(gTimeline.parts.empty());
+    RunAt(0, 0);
+    EXPECT_NE(LogText().find("Parts = 0\n"), std::string::npos);
+}
+
+TEST_F(TimelineTest, SingleCall)
+{
+    Build("100;200;Rec(1)\n");
+    ASSERT_EQ(gTimeline.parts.size(), 2u);
+    EXPECT_EQ(gTimeline.parts[0]->callCount, 0);
+    EXPECT_EQ(RunAt(50), Calls{});
+    EXPECT_EQ(RunAt(150), Calls{1});
+    EXPECT_EQ(RunAt(199.99), Calls{1});
+    EXPECT_EQ(RunAt(200, 0), Calls{});
+    EXPECT_DOUBLE_EQ(gTimeline.showTime, 200.0);
+}
+
+TEST_F(TimelineTest, NestedCallsAndBackwardsTime)
+{
+    Build("0;300;Rec(1)\n100;200;Rec(2)\n");
+    ASSERT_EQ(gTimeline.parts.size(), 3u);
+    EXPECT_EQ(gTimeline.parts[0]->end, 100);
+    EXPECT_EQ(gTimeline.parts[1]->end, 200);
+    EXPECT_EQ(gTimeline.parts[2]->end, 300);
+    EXPECT_EQ(RunAt(50), Calls{1});
+    EXPECT_EQ(RunAt(250), Calls{1});
+    EXPECT_EQ(RunAt(150), (Calls{1, 2}));
+    EXPECT_EQ(gTimeline.activePart, 1);
+    EXPECT_EQ(RunAt(-10), Calls{1});  // before the first part: the first part
+    EXPECT_EQ(RunAt(1000, 0), Calls{});
+    EXPECT_EQ(RunAt(120), (Calls{1, 2}));
+}
+
+TEST_F(TimelineTest, OrderTiesAreNotStable)
+{
+    Build("0;100;Rec(1)\n0;100;Rec(2)\n0;100;Rec(3) [1]\n");
+    EXPECT_EQ(RunAt(10), (Calls{3, 2, 1}));
+}
+
+TEST_F(TimelineTest, CallsThatNeverRunAndNegativeStarts)
+{
+    Build("100;100;Rec(1)\n300;200;Rec(2)\n0-50;50;Rec(3)\n");
+    EXPECT_EQ(gTimeline.firstStart, -50);
+    for (double t : {-50.0, 0.0, 49.0}) EXPECT_EQ(RunAt(t), Calls{3});
+    for (double t : {50.0, 100.0, 150.0, 250.0}) EXPECT_EQ(RunAt(t), Calls{});
+    RunAt(300, 0);
+}
+
+TEST_F(TimelineTest, TooManyCallsInOnePartIsRefused)
+{
+    std::string code;
+    for (int i = 0; i < 65; ++i) code += "0;10;Rec(1)\n";
+    ASSERT_EQ(Compile(".code\n" + code), 0);
+    EXPECT_EQ(BuildTimeline(), 0);
+    EXPECT_NE(LogText().find("ERROR : more than 64 calls run at show time 0\n"), std::string::npos);
+}
+
+}  // namespace
