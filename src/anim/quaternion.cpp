@@ -1,7 +1,6 @@
 // Quaternion operations of the rotation key tracks.
 #include "anim/quaternion.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -82,8 +81,7 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t)
 AxisAngle ToAxisAngle(const Quaternion& q)
 {
     const Quaternion n = Normalized(q);
-    // Normalising can leave |w| a rounding step above 1, where acos is NaN.
-    const float a = std::acos(std::clamp(n.w, -1.0f, 1.0f));
+    const float a = std::acos(n.w);
     const float s = std::sin(a);
     AxisAngle out;
     if (s < 0.001f) {
