@@ -1,10 +1,192 @@
-// The player is not built yet.
+// The player: start-up in the show format's order, the message-and-frame
+// loop, and shutdown. Everything runs on this one thread.
 #include "runtime/player.h"
 
-#include <cstdio>
+#include "datalib/datalib.h"
+#include "media/music.h"
+#include "runtime/capture.h"
+#include "runtime/font.h"
+#include "runtime/frame_image.h"
+#include "runtime/gl_window.h"
+#include "runtime/log.h"
+#include "runtime/runtime_state.h"
+#include "runtime/texture_table_start.h"
+#include "script/compiler.h"
+#include "script/procedures.h"
+#include "script/timeline.h"
 
-int RunPlayer(const PlayOptions&)
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEscape = 27;
+
+// Paths on the command line are relative to the folder the command was
+// started in; the show then runs in its own folder.
+void AnchorCommandLinePaths(PlayOptions& options)
 {
-    std::fprintf(stderr, "miraveld: playing a show is not available yet\n");
+    std::error_code ec;
+    for (std::string* path : {&options.pngDir, &options.recordFile, &options.passwordFile}) {
+        if (path->empty()) continue;
+        fs::path absolute = fs::absolute(*path, ec);
+        if (!ec) *path = absolute.string();
+    }
+}
+
+// Capture of PNG frames (--frames A-B --png-dir DIR): writes the frame just
+// drawn when its number is in A..B. False when the run is over: after frame
+// B, or when the frame could not be written.
+bool CapturePngFrame(int frame)
+{
+    const PlayOptions& options = gRuntime.options;
+    if (options.pngDir.empty()) return true;
+    if (frame >= options.firstFrame && frame <= options.lastFrame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+        std::vector<std::uint8_t> rgb;
+        ReadFrameRGB(gRuntime.displayWidth, gRuntime.displayHeight, rgb);
+        std::string error;
+        if (!WritePngRGB((fs::path(options.pngDir) / name).string(), gRuntime.displayWidth, gRuntime.displayHeight,
+                         rgb, error)) {
+            std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+            gRuntime.outputFailed = true;
+            return false;
+        }
+    }
+    // The frames asked for are written; a video, if one is recorded, goes on.
+    return frame < options.lastFrame || !options.recordFile.empty();
+}
+
+void PostQuitMessage()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// Ends a start-up that failed after the window may have been created, so
+// that a full-screen display mode does not outlive the program.
+int StartupFailed(const char* message)
+{
+    if (message) std::fprintf(stderr, "miraveld: %s\n", message);
+    ReleaseGLWindow();
     return 1;
+}
+
+}  // namespace
+
+int DemoInit(const std::string& password)
+{
+    LibOpen("miraveld.dat", password);
+    RegisterAllProcedures();
+    CreateTextureTable();
+    for (auto* matrix : {&gRuntime.flightProjectionA, &gRuntime.flightProjectionB}) {
+        matrix->fill(0.0f);
+        (*matrix)[0] = (*matrix)[5] = (*matrix)[10] = (*matrix)[15] = 1.0f;
+    }
+    if (CompileScript("script.txt") != 0) return 0;
+    if (!BuildTimeline()) {
+        std::fprintf(stderr, "miraveld: the script's timed calls do not fit the timeline\n");
+        return 0;
+    }
+    Log() << "Returning from Demoinit\n";
+    return 1;
+}
+
+bool RunFrame(float& time)
+{
+    if (!gRuntime.captureAvi) {
+        time = static_cast<float>(gRuntime.clock.Seconds());
+        return RunTimeline(time * 100.0f) != 0;
+    }
+    // Capture: every frame is 1/25 s of show time, however long it took; the
+    // float steps make the 500th frame the first past 20 s.
+    int result = RunTimeline(time * 100.0f);
+    time += 0.04f;
+    if (time > 20.0f) PostQuitMessage();
+    int frame = gRuntime.capturedFrames++;
+    if (!CaptureFrame()) return false;
+    if (!CapturePngFrame(frame)) return false;
+    return result != 0;
+}
+
+int RunPlayer(const PlayOptions& commandLine)
+{
+    gRuntime.options = commandLine;
+    PlayOptions& options = gRuntime.options;
+    AnchorCommandLinePaths(options);
+    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
+        std::fprintf(stderr, "miraveld: cannot write the log file %s\n", options.logFile.c_str());
+        return 1;
+    }
+    std::string password, error;
+    if (!LoadPassword(options.passwordFile, true, password, error)) {
+        std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    fs::current_path(options.showDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "miraveld: cannot enter the show folder %s\n", options.showDir.c_str());
+        return 1;
+    }
+    if (!options.pngDir.empty()) {
+        fs::create_directories(options.pngDir, ec);
+        if (ec || !fs::is_directory(options.pngDir)) {
+            std::fprintf(stderr, "miraveld: cannot create the frame folder %s\n", options.pngDir.c_str());
+            return 1;
+        }
+    }
+
+    if (!DemoInit(password)) return StartupFailed(nullptr);
+    // PNG frames are taken as a recording takes them, whether or not the
+    // script asked for the dialog.
+    if (!options.pngDir.empty()) gRuntime.captureAvi = 1;
+
+    Log() << "Musicinit\n";
+    MusicInit(gWindow.window);
+    if (!gRuntime.windowReady) return StartupFailed("no window was created (the script must call CreateWin)");
+
+    Log() << "Building fonts\n";
+    BuildFont();
+    Log() << "Setting timer\n";
+    gRuntime.clock.Start();
+    Log() << "Strting music\n";
+    MusicStart();
+    Log() << "Reseting timer\n";
+    gRuntime.clock.Reset(gRuntime.startSeconds);
+
+    float time = 0.0f;
+    bool quit = false;
+    while (!quit) {
+        SDL_Event event;
+        if (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT)
+                quit = true;
+            else
+                HandleWindowEvent(event);
+            continue;
+        }
+        // The frame of the pass that sees Escape is still run and shown.
+        if (gRuntime.keyState[kEscape]) quit = true;
+        if (gRuntime.appActive && !RunFrame(time)) quit = true;
+        SwapWindowBuffers();
+    }
+
+    MusicStop();
+    KillFont();
+    CaptureClose();
+    ReleaseGLWindow();
+    Log().Discard();
+    return gRuntime.outputFailed ? 1 : 0;
 }

@@ -3,5 +3,16 @@
 
 #include "runtime/options.h"
 
-// Plays the show of `options` and returns the process exit code.
+// Plays the show of `options` and returns the process exit code: 0 after a
+// normal run, 1 (with a message on standard error) when the script does not
+// compile, no window was created or a frame could not be written.
 int RunPlayer(const PlayOptions& options);
+
+// The first half of start-up: data library, procedures, texture table, the
+// script (which runs `.init`) and the timeline. 1, or 0 when the script does
+// not compile or its calls do not fit the timeline.
+int DemoInit(const std::string& password);
+
+// One frame at show time `time` (seconds; advanced by 0.04 in capture mode).
+// False ends the main loop.
+bool RunFrame(float& time);

@@ -5,6 +5,7 @@
 #include "script/procedures.h"
 
 #include "runtime/log.h"
+#include "runtime/runtime_procedures.h"
 #include "script/builtins.h"
 
 #include <algorithm>
@@ -92,15 +93,15 @@ void RegisterAllProcedures()
     RegisterProcedure("InitScr", ProcInitScr, 4);
     RegisterProcedure("TextureLoad", NotAvailable<"TextureLoad">);
     RegisterProcedure("TextureUpload", NotAvailable<"TextureUpload">);
-    RegisterProcedure("CreateWin", NotAvailable<"CreateWin">);
+    RegisterProcedure("CreateWin", ProcCreateWin, 1);
     RegisterProcedure("Music", ProcMusic, 1);
     RegisterProcedure("PlaneFade", NotAvailable<"PlaneFade">);
     RegisterProcedure("TexPlaneShow", NotAvailable<"TexPlaneShow">);
     RegisterProcedure("TexPlaneFadeIn", NotAvailable<"TexPlaneFadeIn">);
     RegisterProcedure("TexPlaneFade", NotAvailable<"TexPlaneFade">);
-    RegisterProcedure("Flush", NotAvailable<"Flush">);
+    RegisterProcedure("Flush", ProcFlush, 0);
     RegisterProcedure("ParallaxScrolling", NotAvailable<"ParallaxScrolling">);
-    RegisterProcedure("Clear", NotAvailable<"Clear">);
+    RegisterProcedure("Clear", ProcClear, 0);
     RegisterProcedure("ResetCam", NotAvailable<"ResetCam">);
     RegisterProcedure("SetCamView", NotAvailable<"SetCamView">);
     RegisterProcedure("Nadhlad", NotAvailable<"Nadhlad">);
@@ -152,7 +153,7 @@ void RegisterAllProcedures()
     RegisterProcedure("mul", ProcMul, 3);
     RegisterProcedure("AnchorAdd", ProcAnchorAdd, 1);
     RegisterProcedure("OsciFloat", ProcOsciFloat, 5);
-    RegisterProcedure("Dialog", NotAvailable<"Dialog">);
+    RegisterProcedure("Dialog", ProcDialog, 0);
     RegisterProcedure("nothing", ProcNothing, 0);
     RegisterProcedure("Test", NotAvailable<"Test">);
     Log() << "procedures initialized : " << static_cast<int>(gScript.procedures.size()) << "\n";

@@ -1,15 +1,19 @@
-// `miraveld check`: compiles a show's script (running its `.init` part),
-// builds the timeline and prints it, one line per part.
+// `miraveld check`: compiles a show's script (running its `.init` part with
+// a headless window and the dialog's presets), builds the timeline and
+// prints it, one line per part.
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
+#include "runtime/gl_window.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
+#include "runtime/runtime_state.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/timeline.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +25,10 @@ int RunCheck(const std::vector<std::string>& args)
         std::fprintf(stderr, "miraveld check: %s (see miraveld --help)\n", error.c_str());
         return 2;
     }
+    // `.init` may open the dialog and the window: never on screen here.
+    options.headless = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    gRuntime.options = options;
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
         std::fprintf(stderr, "miraveld check: cannot write the log file %s\n", options.logFile.c_str());
         return 1;
@@ -39,7 +47,9 @@ int RunCheck(const std::vector<std::string>& args)
 
     LibOpen("miraveld.dat", password);
     RegisterAllProcedures();
-    if (CompileScript("script.txt") != 0) return 1;
+    int compiled = CompileScript("script.txt");
+    ReleaseGLWindow();
+    if (compiled != 0) return 1;
     if (!BuildTimeline()) {
         std::fprintf(stderr, "miraveld check: the script's timed calls do not fit the timeline\n");
         return 1;

@@ -1,0 +1,207 @@
+// The show window on SDL 2: creation in the show format's order and with its
+// messages, the start-up GL state, and release. SDL has no window class; the
+// video subsystem stands in for it (initialised on creation, shut down on
+// release).
+#include "runtime/gl_window.h"
+
+#include "runtime/log.h"
+#include "runtime/message_box.h"
+#include "runtime/runtime_state.h"
+
+#include <GL/glu.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+WindowState gWindow;
+
+namespace {
+
+constexpr const char* kErrorCaption = "ERROR";
+constexpr const char* kShutdownCaption = "SHUTDOWN ERROR";
+
+// SDL's reason for a failure, for the user and the log.
+void ReportSdlError()
+{
+    std::fprintf(stderr, "miraveld: SDL: %s\n", SDL_GetError());
+    Log() << "SDL: " << SDL_GetError() << "\n";
+}
+
+// A failed step: everything is released first, then the message is shown.
+int CreationFailed(const char* message)
+{
+    ReleaseGLWindow();
+    ShowMessageBox(message, kErrorCaption, BoxIcon::Exclamation);
+    return 0;
+}
+
+// SDL sizes are minimums: 8 bits a channel, with destination alpha for the
+// blur effects; 8 stencil bits for the shadow volumes' counting.
+void RequestPixelFormat()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// SDL does not report a refused mode change: it falls back to the closest
+// mode it has. The change worked when the mode in force has the size asked for.
+bool FullScreenModeInForce(int width, int height)
+{
+    int display = SDL_GetWindowDisplayIndex(gWindow.window);
+    SDL_DisplayMode current{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) return false;
+    return current.w == width && current.h == height;
+}
+
+}  // namespace
+
+int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen)
+{
+    (void)depth;  // every depth gets 8-bit channels (see RequestPixelFormat)
+    gRuntime.fullScreen = fullScreen && !IsHeadless() ? 1 : 0;
+
+    bool refused = gWindow.classRegistered;
+    if (!refused && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportSdlError();
+        refused = true;
+    }
+    if (refused) {
+        ShowMessageBox("Failed To Register The Window Class.", kErrorCaption, BoxIcon::Exclamation);
+        return 0;
+    }
+    gWindow.classRegistered = true;
+    // The show never lets the screen saver or monitor power-down start.
+    SDL_DisableScreenSaver();
+    RequestPixelFormat();
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (gRuntime.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+    gWindow.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!gWindow.window) {
+        ReportSdlError();
+        return CreationFailed("Window Creation Error.");
+    }
+    if (gRuntime.fullScreen) {
+        SDL_DisplayMode wanted{};  // format 0: the desktop's pixel format
+        wanted.w = width;
+        wanted.h = height;
+        SDL_SetWindowDisplayMode(gWindow.window, &wanted);
+    }
+    SDL_ShowWindow(gWindow.window);
+    SDL_RaiseWindow(gWindow.window);
+
+    if (gRuntime.fullScreen && !FullScreenModeInForce(width, height)) {
+        if (!AskYesNo("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+                      "")) {
+            ReleaseGLWindow();
+            return 0;
+        }
+        SDL_SetWindowFullscreen(gWindow.window, 0);
+        gRuntime.fullScreen = 0;
+        SDL_SetWindowSize(gWindow.window, width, height);
+        SDL_SetWindowPosition(gWindow.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (gRuntime.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+
+    gWindow.glContext = SDL_GL_CreateContext(gWindow.window);
+    if (!gWindow.glContext) {
+        ReportSdlError();
+        return CreationFailed("Can't Create A GL Rendering Context.");
+    }
+    if (SDL_GL_MakeCurrent(gWindow.window, gWindow.glContext) != 0)
+        return CreationFailed("Can't Activate The GL Rendering Context.");
+
+    SDL_RaiseWindow(gWindow.window);
+    ResizeGL(width, height);
+    if (!InitGL()) return CreationFailed("Initialization Failed.");
+    return 1;
+}
+
+void ResizeGL(int width, int height)
+{
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 0.01f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool HasMultitexture()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions || !std::strstr(extensions, "GL_ARB_multitexture")) return false;
+    gWindow.glMultiTexCoord2fARB =
+        reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(SDL_GL_GetProcAddress("glMultiTexCoord2fARB"));
+    gWindow.glActiveTextureARB =
+        reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(SDL_GL_GetProcAddress("glActiveTextureARB"));
+    gWindow.glClientActiveTextureARB =
+        reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(SDL_GL_GetProcAddress("glClientActiveTextureARB"));
+    return gWindow.glMultiTexCoord2fARB && gWindow.glActiveTextureARB && gWindow.glClientActiveTextureARB;
+}
+
+int InitGL()
+{
+    if (!HasMultitexture()) {
+        Log() << "ERROR : Multitexturing NOT suported\n";
+        return 0;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(0.1f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // Only fully opaque fragments are drawn until a procedure changes this.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_EQUAL, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    // Every buffer of the swap chain starts black.
+    for (int i = 0; i < 3; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapWindowBuffers();
+    }
+    // The letterbox: the show draws into the middle three quarters; the bars
+    // of one eighth at top and bottom stay black (only Clear reaches them).
+    glScissor(0, gRuntime.displayHeight / 8, gRuntime.displayWidth, gRuntime.displayHeight * 3 / 4);
+    return 1;
+}
+
+void ReleaseGLWindow()
+{
+    if (gRuntime.fullScreen && gWindow.window) {
+        SDL_SetWindowFullscreen(gWindow.window, 0);  // restores the desktop mode
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    if (gWindow.glContext) {
+        if (SDL_GL_MakeCurrent(gWindow.window, nullptr) != 0)
+            ShowMessageBox("Release Of DC And RC Failed.", kShutdownCaption, BoxIcon::Information);
+        SDL_GL_DeleteContext(gWindow.glContext);
+        gWindow.glContext = nullptr;
+    }
+    if (gWindow.window) {
+        SDL_DestroyWindow(gWindow.window);
+        gWindow.window = nullptr;
+    }
+    if (gWindow.classRegistered) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gWindow.classRegistered = false;
+    }
+    gWindow.glMultiTexCoord2fARB = nullptr;
+    gWindow.glActiveTextureARB = nullptr;
+    gWindow.glClientActiveTextureARB = nullptr;
+}
+
+void SwapWindowBuffers()
+{
+    if (gWindow.window) SDL_GL_SwapWindow(gWindow.window);
+}

@@ -1,0 +1,56 @@
+// The show window and its OpenGL context, on SDL 2. One window per process:
+// created by the script's CreateWin during `.init`, released at shutdown.
+// It also turns window events into the show's input state (key table,
+// active flag, quit request).
+#pragma once
+
+#include <GL/gl.h>
+
+struct SDL_Window;
+union SDL_Event;
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    void* glContext = nullptr;
+    // The video layer is up for the show window; a second window is refused
+    // while it is, as the show format refuses a second window class.
+    bool classRegistered = false;
+    float lastMouseX = 0.0f, lastMouseY = 0.0f;
+    // Multitexture entry points, fetched by InitGL; the renderers call them.
+    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
+    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+    PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
+};
+extern WindowState gWindow;
+
+// Opens the window (client area exactly width x height, centred; or full
+// screen in that display mode) with an RGBA, double-buffered frame buffer
+// with destination alpha, 24-bit depth and a stencil buffer, makes its GL
+// context current and sets the start-up GL state. Returns 1, or 0 after a
+// message box (nothing is left open then). Headless, full screen is ignored.
+int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen);
+
+// The start-up GL state, the three black frames and the letterbox scissor
+// band of displayWidth x displayHeight. 1, or 0 without GL_ARB_multitexture.
+int InitGL();
+
+// Viewport and a 45 degree perspective for width x height (height 0 counts as 1).
+void ResizeGL(int width, int height);
+
+// Releases context and window and restores the display mode; a failing step
+// shows a "SHUTDOWN ERROR" box and the next step still runs. Safe to call
+// when nothing is open.
+void ReleaseGLWindow();
+
+// True when the context has GL_ARB_multitexture and its three entry points
+// (stored in gWindow).
+bool HasMultitexture();
+
+// The window procedure: key table, active flag, close request, cursor.
+void HandleWindowEvent(const SDL_Event& event);
+
+// The Windows virtual-key code of an SDL key, or 0 for keys the table lacks.
+int VirtualKeyOf(int sdlKeycode);
+
+// Shows the frame drawn (does nothing on the single-buffered offscreen surface).
+void SwapWindowBuffers();

@@ -1,0 +1,40 @@
+// Dialog, CreateWin, Clear and Flush.
+#include "runtime/runtime_procedures.h"
+
+#include "runtime/gl_window.h"
+#include "runtime/runtime_state.h"
+#include "runtime/startup_dialog.h"
+
+#include <GL/gl.h>
+
+void* ProcDialog(ParamBlock*)
+{
+    RunStartupDialog();
+    return nullptr;
+}
+
+void* ProcCreateWin(ParamBlock* p)
+{
+    const char* title = static_cast<const char*>((*p)[0]);
+    gRuntime.windowReady = CreateGLWindow(title, gRuntime.displayWidth, gRuntime.displayHeight,
+                                          gRuntime.displayDepth, gRuntime.fullScreen != 0);
+    return nullptr;
+}
+
+void* ProcClear(ParamBlock*)
+{
+    // The scissor band would keep the letterbox bars out of the clear.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    return nullptr;
+}
+
+void* ProcFlush(ParamBlock*)
+{
+    SwapWindowBuffers();
+    return nullptr;
+}
