@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -9,5 +10,11 @@
 // compared after the archive's name rule). Returns 1 with the entry's bytes in
 // `data`, or 0 with `data` empty when the archive is missing or unreadable, the
 // name is absent, the entry is damaged, the password is wrong or the CRC fails.
+// A wanted entry that is encrypted while no password is set is also logged.
 int RarExtractFile(std::string_view name, std::string_view archivePath, std::string_view password,
                    std::vector<std::uint8_t>& data);
+
+// The same look-up in an archive that is already open (read from its start;
+// the stream stays open).
+int RarExtractStream(std::FILE* archive, std::string_view name, std::string_view password,
+                     std::vector<std::uint8_t>& data);

@@ -1,0 +1,235 @@
+// The archive container: marker, main header, the walk from block to block,
+// and reading an entry's data area (deciphered on the way) into the
+// decompressor or straight into the output.
+//
+// Every size in a header is checked against the archive file before it is
+// used: a header or data area that runs past the end of the file ends the
+// walk or fails the entry instead of reading what is not there.
+#include "datalib/rar_reader.h"
+
+#include "datalib/byte_reader.h"
+#include "datalib/crc32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+RarReaderState gRarReader;
+
+namespace {
+
+constexpr char kOwnMarker[7] = {'M', 'I', 'R', 'A', 'V', 'E', 'L'};
+constexpr char kRarMarker[7] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
+constexpr std::size_t kMainHeaderSize = 13;
+constexpr std::size_t kFileHeaderSize = 32;
+
+// One symbol takes at least one bit and yields at most 260 bytes: more
+// unpacked bytes than this per packed byte cannot come out of a data area.
+constexpr std::uint64_t kMaxExpansion = 8 * 260;
+
+bool ReadAt(std::uint64_t offset, void* destination, std::size_t count, std::size_t& got)
+{
+    got = 0;
+    if (std::fseek(gRarReader.archive, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    got = std::fread(destination, 1, count, gRarReader.archive);
+    return true;
+}
+
+// Keeps a name as the reader compares it: the first 259 bytes, up to a zero byte.
+std::string_view ComparedName(std::string_view name)
+{
+    name = name.substr(0, std::min(name.size(), kRarMaxNameLength));
+    return name.substr(0, std::min(name.size(), name.find('\0')));
+}
+
+}  // namespace
+
+void ResetRarReader()
+{
+    RarCloseArchive();
+    gRarReader.archive = nullptr;
+    gRarReader.archiveSize = 0;
+    gRarReader.solid = false;
+    gRarReader.nextBlock = 0;
+    gRarReader.encryptionLevel = 0;
+    gRarReader.packedLeft = 0;
+    gRarReader.output = nullptr;
+    gRarReader.unpackedSize = 0;
+    // The tables and the predictor are large and mostly arrays: reset them
+    // field by field rather than build a second copy of the whole state.
+    Unpack20State& u = gRarReader.unpack;
+    u.writePos = u.flushedPos = 0;
+    u.toProduce = 0;
+    u.inAddr = u.inBit = u.inTop = 0;
+    u.damaged = false;
+    for (RarCodeTable* t : {&u.mainTable, &u.distTable, &u.repeatTable, &u.lengthCodeTable, &u.audioTables[0],
+                            &u.audioTables[1], &u.audioTables[2], &u.audioTables[3]})
+        *t = RarCodeTable{};
+    u.audioMode = false;
+    u.channels = 1;
+    ResetUnpackStream(u);
+}
+
+bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker)
+{
+    ResetRarReader();
+    gRarReader.archive = file;
+    gRarReader.password.assign(password.data(), password.size());
+    if (!file || std::fseek(file, 0, SEEK_END) != 0) return false;
+    long size = std::ftell(file);
+    if (size < 0) return false;
+    gRarReader.archiveSize = static_cast<std::uint64_t>(size);
+
+    std::uint8_t head[7 + kMainHeaderSize];
+    std::size_t got = 0;
+    if (!ReadAt(0, head, sizeof(head), got) || got < 7) return false;
+    bool own = std::memcmp(head, kOwnMarker, 7) == 0;
+    bool rar = acceptRarMarker && std::memcmp(head, kRarMarker, 7) == 0;
+    if (!own && !rar) return false;
+    if (got < sizeof(head)) return false;
+
+    ByteReader main(head + 7, kMainHeaderSize);
+    main.Read<std::uint16_t>();  // header CRC
+    main.Read<std::uint8_t>();   // header type
+    std::uint16_t flags = main.Read<std::uint16_t>();
+    std::uint16_t headerSize = main.Read<std::uint16_t>();
+    // A smaller main header would make the first block start inside it.
+    if (headerSize < kMainHeaderSize) return false;
+    gRarReader.solid = (flags & kRarMainSolid) != 0;
+    gRarReader.nextBlock = 7 + static_cast<std::uint64_t>(headerSize);
+
+    try {
+        gRarReader.unpack.window.assign(kRarWindowSize, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+RarBlock RarNextBlock(RarEntry& entry)
+{
+    for (;;) {
+        std::uint64_t start = gRarReader.nextBlock;
+        if (!gRarReader.archive || start >= gRarReader.archiveSize) return RarBlock::End;
+        std::uint8_t header[kFileHeaderSize];
+        std::size_t got = 0;
+        if (!ReadAt(start, header, sizeof(header), got) || got == 0) return RarBlock::End;
+
+        ByteReader r(header, got);
+        r.Read<std::uint16_t>();  // header CRC
+        std::uint8_t type = r.Read<std::uint8_t>();
+        std::uint16_t flags = r.Read<std::uint16_t>();
+        std::uint16_t headerSize = r.Read<std::uint16_t>();
+        std::uint32_t packedSize = r.Read<std::uint32_t>();
+        if (r.failed && (got < 7 || (flags & kRarHasData))) return RarBlock::End;
+        if (headerSize < 7) return RarBlock::End;
+        std::uint64_t dataSize = (flags & kRarHasData) ? packedSize : 0;
+        gRarReader.nextBlock = start + headerSize + dataSize;
+
+        if (type == kRarSubBlock) return RarBlock::SubBlock;
+        if (type != kRarFileBlock) continue;
+
+        entry = RarEntry{};
+        entry.blockStart = start;
+        entry.dataStart = start + headerSize;
+        entry.dataSize = dataSize;
+        entry.flags = flags;
+        entry.packedSize = packedSize;
+        entry.unpackedSize = r.Read<std::uint32_t>();
+        entry.hostOs = r.Read<std::uint8_t>();
+        entry.fileCrc = r.Read<std::uint32_t>();
+        entry.fileTime = r.Read<std::uint32_t>();
+        entry.unpackVersion = r.Read<std::uint8_t>();
+        entry.method = r.Read<std::uint8_t>();
+        std::uint16_t nameSize = r.Read<std::uint16_t>();
+        r.Read<std::uint32_t>();  // attributes
+        // The name lies inside the header, and the header inside the file.
+        if (r.failed || kFileHeaderSize + nameSize > headerSize || entry.dataStart > gRarReader.archiveSize)
+            return RarBlock::End;
+
+        std::size_t take = std::min<std::size_t>(nameSize, kRarMaxNameLength);
+        entry.name.resize(take);
+        if (!ReadAt(start + kFileHeaderSize, entry.name.data(), take, got) || got != take) return RarBlock::End;
+        entry.name.resize(ComparedName(entry.name).size());
+        return RarBlock::File;
+    }
+}
+
+std::size_t ReadEntryData(std::uint8_t* destination, std::size_t count)
+{
+    RarReaderState& s = gRarReader;
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, s.packedLeft));
+    if (n == 0 || !s.archive) return 0;
+    std::size_t got = std::fread(destination, 1, n, s.archive);
+    s.packedLeft -= got;
+    // Only whole blocks are deciphered; a data area that is not a multiple
+    // of 16 bytes is damaged and fails its CRC check.
+    if (s.encryptionLevel >= 20)
+        for (std::size_t i = 0; i + 16 <= got; i += 16) CipherDecryptBlock(s.cipher, destination + i);
+    return got;
+}
+
+bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
+{
+    RarReaderState& s = gRarReader;
+    if (output) output->clear();
+    if (entry.unpackVersion < 13 || entry.unpackVersion > 20) return false;
+    if (entry.dataStart + entry.dataSize > s.archiveSize) return false;
+    bool encrypted = !s.password.empty() && (entry.flags & kRarEncrypted);
+    s.encryptionLevel = encrypted ? entry.unpackVersion : 0;
+    if (encrypted) CipherSetup(s.cipher, s.password);
+    s.packedLeft = entry.dataSize;
+    s.unpackedSize = entry.unpackedSize;
+    s.output = output;
+    if (std::fseek(s.archive, static_cast<long>(entry.dataStart), SEEK_SET) != 0) return false;
+
+    bool stored = entry.method == kRarMethodStored;
+    if (stored && !output) return true;  // a stored entry does not touch the solid stream
+    std::uint64_t producible = stored ? entry.dataSize : entry.dataSize * kMaxExpansion;
+    if (output && entry.unpackedSize > producible) return false;
+
+    try {
+        if (stored) {
+            // An encrypted entry is deciphered whole; its file is the first
+            // unpacked-size bytes.
+            output->resize(encrypted ? entry.dataSize : entry.unpackedSize);
+            output->resize(ReadEntryData(output->data(), output->size()));
+            if (output->size() > entry.unpackedSize) output->resize(entry.unpackedSize);
+        } else {
+            if (output) output->reserve(std::min<std::uint32_t>(entry.unpackedSize, 64u << 20));
+            RarDecompress((entry.flags & kRarSolidEntry) != 0);
+        }
+    } catch (const std::bad_alloc&) {
+        s.output = nullptr;
+        return false;
+    }
+    s.output = nullptr;
+    if (!output) return true;
+    return output->size() == entry.unpackedSize && Crc32(*output) == entry.fileCrc;
+}
+
+void RarCloseArchive()
+{
+    RarReaderState& s = gRarReader;
+    SecureWipe(s.password.data(), s.password.size());
+    s.password.clear();
+    CipherWipe(s.cipher);
+    s.encryptionLevel = 0;
+    s.output = nullptr;
+    s.unpack.window = {};
+    s.archive = nullptr;
+}
+
+bool RarNamesMatch(std::string_view a, std::string_view b)
+{
+    a = ComparedName(a);
+    b = ComparedName(b);
+    if (a.size() != b.size()) return false;
+    auto fold = [](unsigned char c) -> unsigned char {
+        if (c == '\\' || c == '/') return '_';
+        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}

@@ -1,0 +1,95 @@
+// The archive reader's state and its block walk, shared by the data library's
+// look-up (RarExtractFile), the unpack tool and the fuzz target. One archive
+// is read at a time; everything lives in gRarReader.
+//
+// Use: RarOpenArchive, then RarNextBlock / RarProcessEntry for each block in
+// order, then RarCloseArchive (always, also after a failure: it wipes the
+// password copy and frees the window).
+#pragma once
+
+#include "datalib/rar_cipher.h"
+#include "datalib/unpack20.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Block types and flags that the reader looks at.
+constexpr std::uint8_t kRarFileBlock = 0x74;
+constexpr std::uint8_t kRarSubBlock = 0x77;
+constexpr std::uint16_t kRarMainSolid = 0x0008;
+constexpr std::uint16_t kRarHasData = 0x8000;
+constexpr std::uint16_t kRarEncrypted = 0x0004;
+constexpr std::uint16_t kRarSolidEntry = 0x0010;
+constexpr std::uint8_t kRarMethodStored = 0x30;
+// Names are compared on their first 259 bytes.
+constexpr std::size_t kRarMaxNameLength = 259;
+
+// One file block of the archive.
+struct RarEntry {
+    std::uint64_t blockStart = 0;
+    std::uint64_t dataStart = 0;   // block start + header size
+    std::uint64_t dataSize = 0;    // packed size, or 0 without a data area
+    std::uint16_t flags = 0;
+    std::uint32_t packedSize = 0;
+    std::uint32_t unpackedSize = 0;
+    std::uint8_t hostOs = 0;
+    std::uint32_t fileCrc = 0;
+    std::uint32_t fileTime = 0;
+    std::uint8_t unpackVersion = 0;
+    std::uint8_t method = 0;
+    std::string name;  // as stored: at most 259 bytes, cut at a zero byte
+};
+
+struct RarReaderState {
+    std::FILE* archive = nullptr;  // not owned
+    std::uint64_t archiveSize = 0;
+    bool solid = false;            // main header flag 0x0008
+    std::uint64_t nextBlock = 0;
+
+    std::string password;  // this archive's copy; wiped by RarCloseArchive
+    RarCipher cipher;
+    int encryptionLevel = 0;  // 0, or the entry's unpack version
+    std::uint64_t packedLeft = 0;
+
+    Unpack20State unpack;
+    std::vector<std::uint8_t>* output = nullptr;  // the wanted entry's bytes; null while passing over
+    std::uint32_t unpackedSize = 0;
+};
+extern RarReaderState gRarReader;
+
+// Back to the initial state (closes nothing; tests).
+void ResetRarReader();
+
+// Starts reading the archive in `file` (positioned anywhere): checks the
+// marker ("MIRAVEL", or also the usual RAR marker when `acceptRarMarker`),
+// reads the main header and allocates the window. Keeps a copy of
+// `password`. Returns false for anything else.
+bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker);
+
+enum class RarBlock { File, SubBlock, End };
+// Moves to the next file block or sub-block, skipping blocks of other types.
+// End: no further block, or a header that is damaged or runs past the end of
+// the file.
+RarBlock RarNextBlock(RarEntry& entry);
+
+// Decodes the entry just returned by RarNextBlock: into `output` (replacing
+// its contents) when given, checking length and CRC; otherwise only to carry
+// a solid stream on (stored entries are then passed over). False when the
+// entry cannot be processed (unpack version outside 13-20, data area past the
+// end of the file, sizes the data cannot produce) or, with `output`, when the
+// bytes do not match the entry's CRC.
+bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output);
+
+// Ends reading: frees the window and wipes the password and the cipher state.
+void RarCloseArchive();
+
+// The archive's name rule: '/' and '\' count as '_', ASCII letters compare
+// without case, and only the first 259 bytes (up to a zero byte) count.
+bool RarNamesMatch(std::string_view a, std::string_view b);
+
+// Reads the next bytes of the current entry's data area, deciphering them
+// when the entry is encrypted with the RAR 2.0 cipher. Returns the count read.
+std::size_t ReadEntryData(std::uint8_t* destination, std::size_t count);

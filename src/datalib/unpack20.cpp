@@ -1,0 +1,412 @@
+// RAR 2.0 decompression. The bit reader takes bits most significant first
+// from an 8 KiB input buffer that is refilled in the format's way (the last
+// 32 bytes move to the front); output is copied out of the window only when
+// the unflushed part is about to be overwritten, and once at the end.
+//
+// Decoding never fails as such: damaged input gives wrong or short output,
+// which the entry's CRC check rejects. It stops early, marked `damaged`, when
+// the bits run out or a table cannot be read, so that garbage input ends
+// instead of spinning over stale buffer contents.
+#include "datalib/unpack20.h"
+
+#include "datalib/rar_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+const std::uint8_t kRarLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20,
+                                         24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+const std::uint8_t kRarLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+                                         2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+const std::uint32_t kRarDistBase[48] = {
+    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
+    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
+    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
+    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
+const std::uint8_t kRarDistBits[48] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                       7,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
+                                       15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+const std::uint8_t kRarShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
+const std::uint8_t kRarShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
+
+namespace {
+
+// No symbol produces more than 260 bytes, so a flush with this much room
+// left never lets a match overwrite bytes that are not yet copied out.
+constexpr std::uint32_t kFlushMargin = 270;
+
+// Refill thresholds: enough input for one main-loop symbol, a table header,
+// or one code-length symbol.
+constexpr int kRefillMain = kRarInputSize - 30;
+constexpr int kRefillTables = kRarInputSize - 25;
+constexpr int kRefillLength = kRarInputSize - 5;
+
+Unpack20State& U() { return gRarReader.unpack; }
+
+std::uint32_t Peek16(const Unpack20State& u)
+{
+    const std::uint8_t* p = u.input + u.inAddr;
+    std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    return (v >> (8 - u.inBit)) & 0xFFFF;
+}
+
+void SkipBits(Unpack20State& u, int n)
+{
+    u.inAddr += (u.inBit + n) >> 3;
+    u.inBit = (u.inBit + n) & 7;
+}
+
+std::uint32_t GetBits(Unpack20State& u, int n)
+{
+    if (n == 0) return 0;
+    std::uint32_t v = Peek16(u) >> (16 - n);
+    SkipBits(u, n);
+    return v;
+}
+
+// True once more bits were taken than the input holds.
+bool InputExhausted(const Unpack20State& u)
+{
+    return u.inAddr > u.inTop || (u.inAddr == u.inTop && u.inBit > 0);
+}
+
+void ZeroInputTail(Unpack20State& u)
+{
+    std::memset(u.input + u.inTop, 0, sizeof(u.input) - static_cast<std::size_t>(u.inTop));
+}
+
+void FirstFill(Unpack20State& u)
+{
+    u.inTop = static_cast<int>(ReadEntryData(u.input, kRarInputSize));
+    u.inAddr = 0;
+    u.inBit = 0;
+    ZeroInputTail(u);
+}
+
+void Refill(Unpack20State& u)
+{
+    // Refills happen only past the thresholds above, inside the last 32 bytes.
+    if (u.inAddr < kRarInputSize - 32 || u.inAddr >= kRarInputSize) {
+        u.damaged = true;
+        return;
+    }
+    std::memmove(u.input, u.input + kRarInputSize - 32, 32);
+    u.inAddr -= kRarInputSize - 32;
+    int oldTop = u.inTop;
+    int n = static_cast<int>(ReadEntryData(u.input + 32, kRarInputSize - 32));
+    // The moved bytes stay valid input even when nothing more arrives.
+    u.inTop = n > 0 ? 32 + n : std::max(0, oldTop - (kRarInputSize - 32));
+    ZeroInputTail(u);
+}
+
+unsigned DecodeSlow(Unpack20State& u, const RarCodeTable& t, std::uint32_t bits)
+{
+    std::uint32_t n = bits & 0xFFFE;
+    int i = 1;
+    while (i < 15 && n >= t.limit[i]) ++i;
+    SkipBits(u, i);
+    std::uint32_t index = t.position[i] + ((n - t.limit[i - 1]) >> (16 - i));
+    if (index >= t.symbolCount) index = 0;
+    return t.symbols[index];
+}
+
+unsigned DecodeSymbol(Unpack20State& u, const RarCodeTable& t)
+{
+    std::uint32_t bits = Peek16(u);
+    std::uint32_t q = bits >> (16 - kRarQuickBits);
+    if (int length = t.quickLength[q]) {
+        SkipBits(u, length);
+        return t.quickSymbol[q];
+    }
+    return DecodeSlow(u, t, bits);
+}
+
+// Reads a table block; false (and `damaged`) when the input runs out or the
+// block is invalid.
+bool ReadTables(Unpack20State& u)
+{
+    if (u.inAddr > kRefillTables) Refill(u);
+    if (u.damaged) return false;
+    std::uint32_t bits = Peek16(u);
+    u.audioMode = (bits & 0x8000) != 0;
+    if (!(bits & 0x4000)) std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
+    SkipBits(u, 2);
+    int count = kRarTableLengths;
+    if (u.audioMode) {
+        u.channels = static_cast<int>((bits >> 12) & 3) + 1;
+        if (u.currentChannel >= u.channels) u.currentChannel = 0;
+        SkipBits(u, 2);
+        count = kRarAudioSymbols * u.channels;
+    }
+    std::uint8_t codeLengths[kRarLengthCodeSymbols];
+    for (auto& length : codeLengths) length = static_cast<std::uint8_t>(GetBits(u, 4));
+    BuildCodeTable(u.lengthCodeTable, codeLengths, kRarLengthCodeSymbols);
+
+    std::uint8_t* lengths = u.previousLengths;  // deltas apply in place
+    for (int i = 0; i < count;) {
+        if (u.inAddr > kRefillLength) Refill(u);
+        if (u.damaged || InputExhausted(u)) {
+            u.damaged = true;
+            return false;
+        }
+        unsigned s = DecodeSymbol(u, u.lengthCodeTable);
+        if (s < 16) {
+            lengths[i] = static_cast<std::uint8_t>((s + lengths[i]) & 15);
+            ++i;
+        } else if (s == 16) {
+            // Repeating "the preceding length" before the first one: damaged data.
+            if (i == 0) {
+                u.damaged = true;
+                return false;
+            }
+            int n = 3 + static_cast<int>(GetBits(u, 2));
+            for (; n > 0 && i < count; --n, ++i) lengths[i] = lengths[i - 1];
+        } else {
+            int n = s == 17 ? 3 + static_cast<int>(GetBits(u, 3)) : 11 + static_cast<int>(GetBits(u, 7));
+            for (; n > 0 && i < count; --n, ++i) lengths[i] = 0;
+        }
+    }
+    if (InputExhausted(u)) {
+        u.damaged = true;
+        return false;
+    }
+    if (u.audioMode) {
+        for (int c = 0; c < u.channels; ++c)
+            BuildCodeTable(u.audioTables[c], lengths + c * kRarAudioSymbols, kRarAudioSymbols);
+    } else {
+        BuildCodeTable(u.mainTable, lengths, kRarMainSymbols);
+        BuildCodeTable(u.distTable, lengths + kRarMainSymbols, kRarDistSymbols);
+        BuildCodeTable(u.repeatTable, lengths + kRarMainSymbols + kRarDistSymbols, kRarRepeatSymbols);
+    }
+    return true;
+}
+
+// Copies the unflushed part of the window to the wanted entry's output.
+void Flush(Unpack20State& u)
+{
+    std::vector<std::uint8_t>* out = gRarReader.output;
+    std::uint32_t from = u.flushedPos, to = u.writePos & kRarWindowMask;
+    u.flushedPos = to;
+    if (!out) return;
+    std::uint32_t n = (to - from) & kRarWindowMask;
+    if (out->size() + n > gRarReader.unpackedSize) {
+        // More than the entry holds: the data is damaged.
+        u.toProduce = -1;
+        return;
+    }
+    const std::uint8_t* w = u.window.data();
+    if (from <= to) {
+        out->insert(out->end(), w + from, w + to);
+    } else {
+        out->insert(out->end(), w + from, w + kRarWindowSize);
+        out->insert(out->end(), w, w + to);
+    }
+}
+
+void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
+{
+    u.oldDist[u.oldDistCount++ & 3] = distance;
+    u.lastDist = distance;
+    u.lastLength = length;
+    u.toProduce -= length;
+    std::uint8_t* w = u.window.data();
+    std::uint32_t dst = u.writePos;
+    std::uint32_t src = (dst - distance) & kRarWindowMask;
+    if (dst + length < kRarWindowSize && src + length < kRarWindowSize) {
+        // Byte by byte: an overlapping copy repeats the pattern.
+        for (std::uint32_t i = 0; i < length; ++i) w[dst + i] = w[src + i];
+    } else {
+        for (std::uint32_t i = 0; i < length; ++i) w[(dst + i) & kRarWindowMask] = w[(src + i) & kRarWindowMask];
+    }
+    u.writePos = (dst + length) & kRarWindowMask;
+}
+
+// Length adjustments of the format: far matches are at least one or two
+// bytes longer than their code says.
+std::uint32_t FarBonus(std::uint32_t distance)
+{
+    return (distance >= 0x2000 ? 1u : 0u) + (distance >= 0x40000 ? 1u : 0u);
+}
+
+void DecodeLoop(Unpack20State& u)
+{
+    std::uint8_t* w = u.window.data();
+    while (u.toProduce >= 0) {
+        u.writePos &= kRarWindowMask;
+        if (u.inAddr > kRefillMain) Refill(u);
+        if (u.damaged || InputExhausted(u)) {
+            u.damaged = true;
+            return;
+        }
+        if (((u.flushedPos - u.writePos) & kRarWindowMask) < kFlushMargin && u.flushedPos != u.writePos) {
+            Flush(u);
+            if (u.toProduce < 0) return;
+        }
+
+        if (u.audioMode) {
+            unsigned s = DecodeSymbol(u, u.audioTables[u.currentChannel]);
+            if (s == 256) {
+                if (!ReadTables(u)) return;
+                continue;
+            }
+            w[u.writePos++] = RarAudioPredict(u.audio[u.currentChannel], u.channelDelta, static_cast<std::uint8_t>(s));
+            if (++u.currentChannel == u.channels) u.currentChannel = 0;
+            --u.toProduce;
+            continue;
+        }
+
+        unsigned s = DecodeSymbol(u, u.mainTable);
+        if (s < 256) {
+            w[u.writePos++] = static_cast<std::uint8_t>(s);
+            --u.toProduce;
+        } else if (s >= 270) {
+            unsigned c = s - 270;
+            std::uint32_t length = kRarLengthBase[c] + 3 + GetBits(u, kRarLengthBits[c]);
+            unsigned d = DecodeSymbol(u, u.distTable);
+            std::uint32_t distance = kRarDistBase[d] + 1 + GetBits(u, kRarDistBits[d]);
+            CopyMatch(u, length + FarBonus(distance), distance);
+        } else if (s == 269) {
+            if (!ReadTables(u)) return;
+        } else if (s == 256) {
+            CopyMatch(u, u.lastLength, u.lastDist);
+        } else if (s < 261) {
+            std::uint32_t distance = u.oldDist[(u.oldDistCount - (s - 256)) & 3];
+            unsigned c = DecodeSymbol(u, u.repeatTable);
+            std::uint32_t length = kRarLengthBase[c] + 2 + GetBits(u, kRarLengthBits[c]);
+            CopyMatch(u, length + FarBonus(distance) + (distance >= 0x101 ? 1 : 0), distance);
+        } else {
+            unsigned c = s - 261;
+            CopyMatch(u, 2, kRarShortBase[c] + 1 + GetBits(u, kRarShortBits[c]));
+        }
+    }
+}
+
+}  // namespace
+
+void BuildCodeTable(RarCodeTable& t, const std::uint8_t* lengths, int count)
+{
+    t.symbolCount = static_cast<std::uint16_t>(count);
+    int lengthCount[16] = {};
+    for (int i = 0; i < count; ++i) ++lengthCount[lengths[i] & 15];
+    lengthCount[0] = 0;
+
+    std::uint32_t next[16] = {};
+    std::uint64_t n = 0;
+    t.limit[0] = 0;
+    t.position[0] = 0;
+    for (int i = 1; i < 16; ++i) {
+        n = 2 * (n + static_cast<std::uint64_t>(lengthCount[i]));
+        std::uint64_t m = n << (15 - i);
+        t.limit[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(m, 0xFFFF));
+        t.position[i] = t.position[i - 1] + static_cast<std::uint32_t>(lengthCount[i - 1]);
+        next[i] = t.position[i];
+    }
+    std::memset(t.symbols, 0, sizeof(t.symbols));
+    for (int s = 0; s < count; ++s)
+        if (int length = lengths[s] & 15) t.symbols[next[length]++] = static_cast<std::uint16_t>(s);
+
+    // The quick table holds every top-bits pattern whose whole range of
+    // 16-bit values falls into one code length of at most kRarQuickBits: the
+    // bounds of those lengths are multiples of the range size, so the slow
+    // decoder gives the same symbol for every value in it.
+    constexpr int kLow = 16 - kRarQuickBits;
+    constexpr std::uint32_t kLowMax = (1u << kLow) - 2;  // the lowest bit is ignored
+    std::uint32_t q = 0;
+    for (int i = 1; i <= kRarQuickBits; ++i) {
+        for (; q < (1u << kRarQuickBits) && ((q << kLow) | kLowMax) < t.limit[i]; ++q) {
+            std::uint32_t value = q << kLow;
+            if (value < t.limit[i - 1]) {
+                t.quickLength[q] = 0;
+                continue;
+            }
+            std::uint32_t index = t.position[i] + ((value - t.limit[i - 1]) >> (16 - i));
+            t.quickSymbol[q] = t.symbols[index < t.symbolCount ? index : 0];
+            t.quickLength[q] = static_cast<std::uint8_t>(i);
+        }
+    }
+    for (; q < (1u << kRarQuickBits); ++q) t.quickLength[q] = 0;
+}
+
+std::uint8_t RarAudioExpected(const RarAudioChannel& c, int channelDelta)
+{
+    // Weights apply to the deltas as they will be after this byte's shift.
+    int d1 = c.lastDelta, d2 = c.lastDelta - c.d[0], d3 = c.d[1], d4 = c.d[2];
+    int p = 8 * c.lastValue + c.k[0] * d1 + c.k[1] * d2 + c.k[2] * d3 + c.k[3] * d4 + c.k[4] * channelDelta;
+    return static_cast<std::uint8_t>((p >> 3) & 0xFF);
+}
+
+std::uint8_t RarAudioPredict(RarAudioChannel& c, int& channelDelta, std::uint8_t delta)
+{
+    ++c.byteCount;
+    c.d[3] = c.d[2];
+    c.d[2] = c.d[1];
+    c.d[1] = c.lastDelta - c.d[0];
+    c.d[0] = c.lastDelta;
+    int p = (8 * c.lastValue + c.k[0] * c.d[0] + c.k[1] * c.d[1] + c.k[2] * c.d[2] + c.k[3] * c.d[3] +
+             c.k[4] * channelDelta) >> 3;
+    p &= 0xFF;
+    int v = p - delta;
+
+    int i = static_cast<std::int8_t>(delta) * 8;
+    const int terms[11] = {i,        i - c.d[0], i + c.d[0], i - c.d[1], i + c.d[1],   i - c.d[2],
+                           i + c.d[2], i - c.d[3], i + c.d[3], i - channelDelta, i + channelDelta};
+    for (int t = 0; t < 11; ++t) c.difference[t] += static_cast<std::uint32_t>(std::abs(terms[t]));
+
+    c.lastDelta = channelDelta = static_cast<std::int8_t>(v - c.lastValue);
+    c.lastValue = v;
+
+    if ((c.byteCount & 0x1F) == 0) {
+        int best = 0;
+        for (int t = 1; t < 11; ++t)
+            if (c.difference[t] < c.difference[best]) best = t;
+        std::memset(c.difference, 0, sizeof(c.difference));
+        if (best > 0) {
+            int& k = c.k[(best - 1) / 2];
+            if (best & 1) {
+                if (k >= -16) --k;
+            } else {
+                if (k < 16) ++k;
+            }
+        }
+    }
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+void ResetUnpackStream(Unpack20State& u)
+{
+    u.currentChannel = 0;
+    u.channelDelta = 0;
+    for (auto& a : u.audio) a = RarAudioChannel{};
+    std::memset(u.oldDist, 0, sizeof(u.oldDist));
+    u.oldDistCount = 0;
+    u.lastDist = 0;
+    u.lastLength = 0;
+    u.writePos = 0;
+    u.flushedPos = 0;
+    std::fill(u.window.begin(), u.window.end(), std::uint8_t{0});
+    std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
+}
+
+void RarDecompress(bool solidContinuation)
+{
+    Unpack20State& u = U();
+    u.damaged = false;
+    if (!solidContinuation) ResetUnpackStream(u);
+    FirstFill(u);
+    if (!solidContinuation) ReadTables(u);
+    u.toProduce = static_cast<std::int64_t>(gRarReader.unpackedSize) - 1;
+    if (!u.damaged) DecodeLoop(u);
+    u.writePos &= kRarWindowMask;
+
+    // A solid stream may carry the next entry's tables after this entry's
+    // last symbol.
+    if (!u.damaged && u.inTop >= u.inAddr + 5) {
+        if (u.audioMode) {
+            if (DecodeSymbol(u, u.audioTables[u.currentChannel]) == 256) ReadTables(u);
+        } else if (DecodeSymbol(u, u.mainTable) == 269) {
+            ReadTables(u);
+        }
+    }
+    Flush(u);
+}

@@ -1,0 +1,108 @@
+// RAR 2.0 decompression: LZ77 over a 1 MiB window with Huffman-coded
+// symbols, and the multimedia mode, an adaptive delta predictor over one to
+// four interleaved byte channels. The state lives from one entry to the next
+// so that a solid entry continues where the one before it stopped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr std::uint32_t kRarWindowSize = 0x100000;
+constexpr std::uint32_t kRarWindowMask = kRarWindowSize - 1;
+
+// Symbol counts of the format's tables.
+constexpr int kRarMainSymbols = 298;    // literals, repeats, short distances, new tables, long matches
+constexpr int kRarDistSymbols = 48;     // distance codes of long matches
+constexpr int kRarRepeatSymbols = 28;   // length codes of matches at an old distance
+constexpr int kRarLengthCodeSymbols = 19;
+constexpr int kRarAudioSymbols = 257;   // deltas 0-255, 256 = new tables
+constexpr int kRarTableLengths = kRarMainSymbols + kRarDistSymbols + kRarRepeatSymbols;  // 374
+constexpr int kRarMaxLengths = 4 * kRarAudioSymbols;                                     // 1028
+
+// Codes of up to this many bits decode with a single table look-up.
+constexpr int kRarQuickBits = 10;
+
+// A canonical Huffman decoding table built from a list of bit lengths.
+struct RarCodeTable {
+    std::uint16_t symbolCount = 0;
+    std::uint32_t limit[16] = {};     // left-justified 16-bit code bounds per code length, capped at 0xFFFF
+    std::uint32_t position[16] = {};  // index of the first symbol of each code length
+    std::uint16_t symbols[kRarMainSymbols] = {};
+    std::uint16_t quickSymbol[1 << kRarQuickBits] = {};
+    std::uint8_t quickLength[1 << kRarQuickBits] = {};  // 0: decode by the bounds
+};
+
+// The adaptive predictor of one audio channel.
+struct RarAudioChannel {
+    int k[5] = {};   // K1..K5
+    int d[4] = {};   // D1..D4
+    int lastDelta = 0;
+    std::uint32_t difference[11] = {};
+    std::uint32_t byteCount = 0;
+    int lastValue = 0;
+};
+
+constexpr int kRarInputSize = 8192;
+
+struct Unpack20State {
+    std::vector<std::uint8_t> window;  // kRarWindowSize bytes while an archive is open
+    std::uint32_t writePos = 0;
+    std::uint32_t flushedPos = 0;
+    std::int64_t toProduce = 0;
+
+    // Input buffer with a zeroed tail, so that peeking past the valid bytes
+    // never leaves the array.
+    std::uint8_t input[kRarInputSize + 64] = {};
+    int inAddr = 0;
+    int inBit = 0;
+    int inTop = 0;  // valid bytes in `input`
+    bool damaged = false;  // the input ran out or a table was invalid: stop decoding
+
+    RarCodeTable mainTable, distTable, repeatTable, lengthCodeTable;
+    RarCodeTable audioTables[4];
+    std::uint8_t previousLengths[kRarMaxLengths] = {};
+
+    std::uint32_t oldDist[4] = {};
+    std::uint32_t oldDistCount = 0;
+    std::uint32_t lastDist = 0;
+    std::uint32_t lastLength = 0;
+
+    bool audioMode = false;
+    int channels = 1;
+    int currentChannel = 0;
+    int channelDelta = 0;
+    RarAudioChannel audio[4];
+};
+
+// Builds a decoding table from `count` bit lengths (0 = absent, 1-15). Any
+// list, even an invalid or oversubscribed one, gives a table that decodes
+// to symbols below `count`.
+void BuildCodeTable(RarCodeTable& table, const std::uint8_t* lengths, int count);
+
+// Predicts the next byte of an audio channel from the delta the stream
+// carries, and adapts the channel's weights. `channelDelta` is shared by all
+// channels. The packer runs the same function to choose its deltas.
+std::uint8_t RarAudioPredict(RarAudioChannel& channel, int& channelDelta, std::uint8_t delta);
+
+// The byte the predictor expects next; RarAudioPredict(delta) returns
+// (expected - delta) & 255.
+std::uint8_t RarAudioExpected(const RarAudioChannel& channel, int channelDelta);
+
+// The length and distance tables of the format.
+extern const std::uint8_t kRarLengthBase[28];
+extern const std::uint8_t kRarLengthBits[28];
+extern const std::uint32_t kRarDistBase[48];
+extern const std::uint8_t kRarDistBits[48];
+extern const std::uint8_t kRarShortBase[8];
+extern const std::uint8_t kRarShortBits[8];
+
+// Decompresses the archive reader's current entry (see rar_reader.h): reads
+// its data through ReadEntryData and appends its bytes to the reader's output
+// when the entry is the wanted one. `solidContinuation` (the entry's flag
+// 0x0010) keeps the window, tables and predictor of the entry before it.
+// Damaged input gives short or wrong output, never a read or write outside
+// the state's buffers.
+void RarDecompress(bool solidContinuation);
+
+// Back to the state of a fresh, non-solid stream (window zeroed).
+void ResetUnpackStream(Unpack20State& state);
