@@ -6,6 +6,8 @@
 
 #include "runtime/log.h"
 #include "runtime/runtime_procedures.h"
+#include "scene/scene.h"
+#include "scene/scene_setup.h"
 #include "script/builtins.h"
 
 #include <algorithm>
@@ -108,21 +110,21 @@ void RegisterAllProcedures()
     RegisterProcedure("OsciLine", ProcOsciLine, 5);
     RegisterProcedure("OsciSin", ProcOsciSin, 6);
     RegisterProcedure("Wind", ProcWind, 1);
-    RegisterProcedure("SceneLoad", NotAvailable<"SceneLoad">);
+    RegisterProcedure("SceneLoad", ProcSceneLoad, 1);
     RegisterProcedure("SceneLoadLightMap", NotAvailable<"SceneLoadLightMap">);
     RegisterProcedure("SceneLoadLightMapNew", NotAvailable<"SceneLoadLightMapNew">);
     RegisterProcedure("SceneRender", NotAvailable<"SceneRender">);
     RegisterProcedure("SceneRenderLightMap", NotAvailable<"SceneRenderLightMap">);
     RegisterProcedure("SceneRenderObjGlenz", NotAvailable<"SceneRenderObjGlenz">);
-    RegisterProcedure("SceneObjSetLocSys", NotAvailable<"SceneObjSetLocSys">);
-    RegisterProcedure("SceneObjSetOrig", NotAvailable<"SceneObjSetOrig">);
-    RegisterProcedure("SceneObjSetRotPoint", NotAvailable<"SceneObjSetRotPoint">);
+    RegisterProcedure("SceneObjSetLocSys", ProcSceneObjSetLocSys, 14);
+    RegisterProcedure("SceneObjSetOrig", ProcSceneObjSetOrig, 5);
+    RegisterProcedure("SceneObjSetRotPoint", ProcSceneObjSetRotPoint, 5);
     RegisterProcedure("SceneLoadTextures", NotAvailable<"SceneLoadTextures">);
     RegisterProcedure("TexturesUpload", NotAvailable<"TexturesUpload">);
     RegisterProcedure("SceneFlightLightMap", NotAvailable<"SceneFlightLightMap">);
     RegisterProcedure("SceneMotion", NotAvailable<"SceneMotion">);
-    RegisterProcedure("FindCam", NotAvailable<"FindCam">);
-    RegisterProcedure("FindSceneObj", NotAvailable<"FindSceneObj">);
+    RegisterProcedure("FindCam", ProcFindCam, 2);
+    RegisterProcedure("FindSceneObj", ProcFindSceneObj, 2);
     RegisterProcedure("CameraVis", NotAvailable<"CameraVis">);
     RegisterProcedure("CameraShad", NotAvailable<"CameraShad">);
     RegisterProcedure("CameraMirrorVis", NotAvailable<"CameraMirrorVis">);
@@ -146,8 +148,8 @@ void RegisterAllProcedures()
     RegisterProcedure("MotionBlur", NotAvailable<"MotionBlur">);
     RegisterProcedure("Volumetric", NotAvailable<"Volumetric">);
     RegisterProcedure("SceneLightAmbient", NotAvailable<"SceneLightAmbient">);
-    RegisterProcedure("SceneObjSetLightCol", NotAvailable<"SceneObjSetLightCol">);
-    RegisterProcedure("SceneObjSetAllToCol", NotAvailable<"SceneObjSetAllToCol">);
+    RegisterProcedure("SceneObjSetLightCol", ProcSceneObjSetLightCol, 5);
+    RegisterProcedure("SceneObjSetAllToCol", ProcSceneObjSetAllToCol, 2);
     RegisterProcedure("add", ProcAdd, 3);
     RegisterProcedure("sub", ProcSub, 3);
     RegisterProcedure("mul", ProcMul, 3);

@@ -1,0 +1,177 @@
+// Reading the keyframer block: the frame segment and the object, camera,
+// target and light nodes, each found by name in the scene already read.
+#include "scene/keyframer.h"
+
+#include "datalib/byte_reader.h"
+#include "runtime/log.h"
+#include "scene/scene.h"
+#include "scene/scene_log.h"
+
+namespace {
+
+constexpr std::size_t kHeader = Chunk::kChunkHeaderSize;
+
+// The name in the node's 0xB010 header chunk; false (with a log line) when
+// the node has none.
+bool NodeName(const Chunk& node, std::string_view& name)
+{
+    Chunk header;
+    if (!FindChunk(0xB010, node, kHeader, header)) {
+        Log() << "WARNING : keyframer node without a name, ignored \n";
+        return false;
+    }
+    name = ReadChunkText(header.Contents());
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<VectorTrack> ReadPositionTrack(const Chunk& track)
+{
+    TrackHeader header = ReadTrackHeader(track.Contents());
+    Log() << "POS TRACK keys : " << header.keyCount << " , flag : " << header.flags << "\n";
+    if (!header.ok) return nullptr;
+    return CreateVectorTrack(header.keyCount, header.flags, header.keys);
+}
+
+std::unique_ptr<ScalarTrack> ReadScalarTrack(const Chunk& track)
+{
+    TrackHeader header = ReadTrackHeader(track.Contents());
+    Log() << "ROLL TRACK keys : " << header.keyCount << " , flag : " << header.flags << "\n";
+    if (!header.ok) return nullptr;
+    return CreateScalarTrack(header.keyCount, header.flags, header.keys);
+}
+
+void ReadObjectNode(Scene& scene, const Chunk& node)
+{
+    std::string_view name;
+    if (!NodeName(node, name)) return;
+    Log() << "Object " << name << " keyframes\n";
+    int i = FindObject(scene, name);
+    Log() << "Object Index " << i << "\n";
+    if (i < 0) return;
+    SceneObject& object = scene.objects[static_cast<std::size_t>(i)];
+
+    Chunk chunk;
+    if (FindChunk(0xB013, node, kHeader, chunk)) {
+        ByteReader reader(chunk.Contents());
+        Vector3 pivot;
+        pivot.x = reader.Read<float>();
+        pivot.y = reader.Read<float>();
+        pivot.z = reader.Read<float>();
+        if (reader.failed) {
+            Log() << "ERROR : pivot of object " << name << " cut off \n";
+        } else {
+            object.pivot = Divide(pivot, kSceneScale);
+            Log() << "PIVOT=" << object.pivot << "\n";
+        }
+    } else {
+        Log() << "WARNING : object node " << name << " has no pivot \n";
+    }
+    if (FindChunk(0xB020, node, kHeader, chunk)) {
+        Log() << "Object POSTrack found \n";
+        // The first node's position track is the one that counts.
+        if (!object.positionTrack) object.positionTrack = ReadPositionTrack(chunk);
+    }
+    if (FindChunk(0xB021, node, kHeader, chunk)) {
+        Log() << "Object ROTTrack found \n";
+        object.rotationTrack = CreateRotationTrack(chunk.Contents());
+        // One orientation is no motion: such a track is not kept.
+        if (object.rotationTrack && object.rotationTrack->keyCount < 2) object.rotationTrack.reset();
+    }
+    if (FindChunk(0xB022, node, kHeader, chunk)) Log() << "Object SCALETrack found \n";
+}
+
+void ReadCameraNode(Scene& scene, const Chunk& node)
+{
+    std::string_view name;
+    if (!NodeName(node, name)) return;
+    Log() << "Camera " << name << " ORIGIN keyframes \n";
+    int i = FindCamera(scene, name);
+    Log() << "CameraIndex " << i << "\n";
+    if (i < 0) return;
+    SceneCamera& camera = scene.cameras[static_cast<std::size_t>(i)];
+
+    Chunk chunk;
+    if (FindChunk(0xB020, node, kHeader, chunk)) {
+        Log() << "Origin PosTrack found \n";
+        camera.originTrack = ReadPositionTrack(chunk);
+    }
+    if (FindChunk(0xB023, node, kHeader, chunk)) {
+        Log() << "Origin FOVTrack found \n";
+        camera.fovTrack = ReadScalarTrack(chunk);
+        if (camera.fovTrack && camera.fovTrack->keyCount == 1) {
+            // A single key is a fixed field of view, not an animation.
+            Log() << "Setting default FOV \n";
+            camera.fov = camera.fovTrack->keys[0].value;
+            camera.fovTrack.reset();
+            Log() << "OriginFovTrack " << 0 << "\n" << "CamFov " << camera.fov << "\n";
+        }
+    }
+    if (FindChunk(0xB024, node, kHeader, chunk)) {
+        Log() << "Origin ROLLTrack found \n";
+        camera.rollTrack = ReadScalarTrack(chunk);
+    }
+}
+
+void ReadTargetNode(Scene& scene, const Chunk& node)
+{
+    std::string_view name;
+    if (!NodeName(node, name)) return;
+    Log() << "Camera " << name << " TARGET keyframes \n";
+    int i = FindCamera(scene, name);
+    Log() << "CameraIndex " << i << "\n";
+    if (i < 0) return;
+    Chunk chunk;
+    if (FindChunk(0xB020, node, kHeader, chunk)) {
+        Log() << "Target POSTrack found \n";
+        scene.cameras[static_cast<std::size_t>(i)].targetTrack = ReadPositionTrack(chunk);
+    }
+}
+
+void ReadLightNode(Scene& scene, const Chunk& node)
+{
+    std::string_view name;
+    if (!NodeName(node, name)) return;
+    Log() << "OmniLight " << name << " keyframes\n";
+    int i = FindLight(scene, name);
+    Log() << "OmniLightIndex " << i << "\n";
+    if (i < 0) return;
+    Chunk chunk;
+    if (FindChunk(0xB020, node, kHeader, chunk)) {
+        Log() << "OmniLight POSTrack found \n";
+        scene.lights[static_cast<std::size_t>(i)].positionTrack = ReadPositionTrack(chunk);
+    }
+    if (FindChunk(0xB025, node, kHeader, chunk)) {
+        Log() << "OmniLight COLORTrack found \n";
+        ReadTrackHeader(chunk.Contents());  // taken, not kept: lights keep their editor colour
+    }
+}
+
+void ReadKeyframer(Scene& scene, const Chunk& keyframer)
+{
+    Chunk segment;
+    if (FindChunk(0xB008, keyframer, kHeader, segment)) {
+        ByteReader reader(segment.Contents());
+        std::int32_t start = reader.Read<std::int32_t>();
+        std::int32_t end = reader.Read<std::int32_t>();
+        if (reader.failed) {
+            Log() << "ERROR : frame segment cut off \n";
+        } else {
+            scene.frameStart = start;
+            scene.frameEnd = end;
+            // Wraps instead of overflowing for a segment spanning the whole range.
+            scene.frameCount = static_cast<std::int32_t>(static_cast<std::int64_t>(end) - start + 1);
+        }
+    }
+    Log() << "Frame Start : " << scene.frameStart << " Frame End " << scene.frameEnd << "\n";
+
+    int n = 0;
+    for (const Chunk& node : FindChunks(0xB002, keyframer, kHeader)) {
+        Log() << n++ << "Mesh info block \n";
+        ReadObjectNode(scene, node);
+    }
+    for (const Chunk& node : FindChunks(0xB003, keyframer, kHeader)) ReadCameraNode(scene, node);
+    for (const Chunk& node : FindChunks(0xB004, keyframer, kHeader)) ReadTargetNode(scene, node);
+    for (const Chunk& node : FindChunks(0xB005, keyframer, kHeader)) ReadLightNode(scene, node);
+}

@@ -1,0 +1,428 @@
+// The 3DS scene loader: the slots, the editor block (ambient colour,
+// materials, meshes, cameras, omni lights) and the order of a load. Every
+// count and length is checked against the chunk that holds it; the records
+// keep views into the slot's file instead of copies.
+#include "scene/scene.h"
+
+#include "datalib/byte_reader.h"
+#include "datalib/datalib.h"
+#include "scene/chunks.h"
+#include "scene/keyframer.h"
+#include "scene/scene_log.h"
+
+#include <cstring>
+
+SceneSlots gScenes;
+
+void ResetScenes()
+{
+    for (Scene& scene : gScenes.scenes) scene = Scene{};
+    gScenes.sceneCount = 0;
+}
+
+Scene* SceneAt(std::int32_t number)
+{
+    if (number < 0 || number >= gScenes.sceneCount) return nullptr;
+    return &gScenes.scenes[static_cast<std::size_t>(number)];
+}
+
+std::uint16_t MaterialGroup::FaceIndex(std::size_t n) const
+{
+    std::uint16_t index;
+    std::memcpy(&index, faceIndices.data() + 2 * n, sizeof index);
+    return index;
+}
+
+Vector3 SceneObject::ScaledVertex(std::size_t i) const
+{
+    float raw[3];
+    std::memcpy(raw, rawVertices.data() + 12 * i, sizeof raw);
+    return Divide(Vector3{raw[0], raw[1], raw[2]}, kSceneScale);
+}
+
+namespace {
+
+template <typename Record>
+int FindByName(const std::vector<Record>& records, std::string_view name)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+constexpr std::size_t kHeader = Chunk::kChunkHeaderSize;
+
+Vector3 ReadVector(ByteReader& reader)
+{
+    Vector3 v;
+    v.x = reader.Read<float>();
+    v.y = reader.Read<float>();
+    v.z = reader.Read<float>();
+    return v;
+}
+
+// A colour holder's 0x0010 (three floats) chunk; false when there is none or
+// it is too short.
+bool ReadFloatColour(const Chunk& holder, std::size_t start, Vector3& colour)
+{
+    Chunk chunk;
+    if (!FindChunk(0x0010, holder, start, chunk)) return false;
+    ByteReader reader(chunk.Contents());
+    Vector3 value = ReadVector(reader);
+    if (reader.failed) {
+        Log() << "ERROR : colour chunk cut off \n";
+        return false;
+    }
+    colour = value;
+    return true;
+}
+
+void ReadAmbient(Scene& scene, const Chunk& editor)
+{
+    Chunk holder;
+    if (!FindChunk(0x2100, editor, kHeader, holder)) return;
+    Log() << "Found Scene AMB color \n";
+    Vector3 colour;
+    if (ReadFloatColour(holder, kHeader, colour)) {
+        scene.ambient = {colour.x, colour.y, colour.z, 0.0f};
+        Log() << "Scene Ambient " << colour.x << "," << colour.y << "," << colour.z << "," << scene.ambient[3]
+              << "\n";
+        return;
+    }
+    Chunk bytes;
+    if (!FindChunk(0x0011, holder, kHeader, bytes)) return;
+    if (bytes.Contents().size() < 3) {
+        Log() << "ERROR : colour chunk cut off \n";
+        return;
+    }
+    for (int i = 0; i < 3; ++i) scene.ambient[i] = static_cast<float>(bytes.Contents()[i] / 255.0);
+}
+
+// The text inside sub-chunk `id` of `parent`, if there is one.
+std::optional<std::string_view> SubChunkText(const Chunk& parent, std::uint16_t id)
+{
+    Chunk chunk;
+    if (!FindChunk(id, parent, kHeader, chunk)) return std::nullopt;
+    return ReadChunkText(chunk.Contents());
+}
+
+void ReadMaterials(Scene& scene, const Chunk& editor)
+{
+    Log() << "---- Material list ----\n";
+    for (const Chunk& chunk : FindChunks(0xAFFF, editor, kHeader)) {
+        if (scene.materials.size() == kMaxSceneMaterials) {
+            Log() << "ERROR : more than " << kMaxSceneMaterials << " materials, the rest are ignored\n";
+            break;
+        }
+        Material material;
+        if (auto name = SubChunkText(chunk, 0xA000)) {
+            material.name = *name;
+        } else {
+            Log() << "WARNING : material without a name \n";
+        }
+        Log() << scene.materials.size() << " Material, Name " << material.name << "\n";
+        Chunk transparency, percentage;
+        if (FindChunk(0xA050, chunk, kHeader, transparency) &&
+            FindChunk(0x0030, transparency, kHeader, percentage)) {
+            ByteReader reader(percentage.Contents());
+            material.transparency = reader.Read<std::uint16_t>();
+        }
+        Chunk map;
+        if (FindChunk(0xA200, chunk, kHeader, map)) {
+            material.textureName = SubChunkText(map, 0xA300);
+            if (material.textureName) Log() << "Map1 " << *material.textureName << "\n";
+        }
+        scene.materials.push_back(material);
+    }
+}
+
+// A u16 count and that many records of `recordSize` bytes behind it. A count
+// larger than the chunk holds is cut to the whole records that are there.
+std::uint16_t ReadRecords(std::span<const std::uint8_t> contents, std::size_t recordSize, const char* what,
+                          std::string_view owner, std::span<const std::uint8_t>& records)
+{
+    ByteReader reader(contents);
+    std::uint16_t count = reader.Read<std::uint16_t>();
+    std::size_t available = reader.Remaining() / recordSize;
+    if (count > available) {
+        Log() << "ERROR : " << owner << " claims " << count << " " << what << ", its chunk holds " << available
+              << "\n";
+        count = static_cast<std::uint16_t>(available);
+    }
+    records = contents.subspan(reader.position, count * recordSize);
+    return count;
+}
+
+// True when every corner of every face names a vertex of the object.
+bool FacesNameVertices(const SceneObject& object)
+{
+    for (std::int32_t f = 0; f < object.faceCount; ++f) {
+        std::uint16_t corners[3];
+        std::memcpy(corners, object.rawFaces.data() + 8 * f, sizeof corners);
+        for (std::uint16_t corner : corners) {
+            if (corner >= object.vertexCount) {
+                Log() << "ERROR : face " << f << " of object " << object.name << " uses vertex " << corner
+                      << " of " << object.vertexCount << ": its faces are refused\n";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The material groups behind the face list; returns true when one of them
+// uses a material of more than 50 percent transparency.
+bool ReadGroups(Scene& scene, SceneObject& object, const Chunk& faceChunk, std::size_t groupsStart)
+{
+    std::vector<Chunk> chunks = FindChunks(0x4130, faceChunk, groupsStart);
+    if (chunks.empty()) {
+        Log() << "WARNING : This object has no materail \n";
+        return false;
+    }
+    bool transparent = false;
+    object.groups.reserve(chunks.size());
+    for (const Chunk& chunk : chunks) {
+        MaterialGroup group;
+        std::size_t nameSize = 0;
+        group.materialName = ReadChunkText(chunk.Contents(), &nameSize);
+        group.faceCount = ReadRecords(chunk.Contents().subspan(nameSize), 2, "group faces", object.name,
+                                      group.faceIndices);
+        bool valid = true;
+        for (std::size_t n = 0; n < group.faceCount && valid; ++n) {
+            if (group.FaceIndex(n) >= object.faceCount) {
+                Log() << "ERROR : group " << group.materialName << " of object " << object.name << " names face "
+                      << group.FaceIndex(n) << " of " << object.faceCount << ": the group is refused\n";
+                valid = false;
+            }
+        }
+        if (!valid) continue;
+        int index = FindMaterial(scene, group.materialName);
+        if (index >= 0) {
+            group.material = &scene.materials[static_cast<std::size_t>(index)];
+            if (group.material->transparency > 50) transparent = true;
+        } else {
+            Log() << "WARNING : material " << group.materialName << " not found, the group has no texture \n";
+        }
+        object.groups.push_back(group);
+        ++object.groupCount;
+        Log() << "Mat " << group.materialName << " num " << index << " entries " << group.faceCount << "\n";
+    }
+    return transparent;
+}
+
+void ReadLocalAxes(SceneObject& object, const Chunk& chunk)
+{
+    ByteReader reader(chunk.Contents());
+    Vector3 x = ReadVector(reader), y = ReadVector(reader), z = ReadVector(reader);
+    Vector3 origin = ReadVector(reader);
+    if (reader.failed) {
+        Log() << "ERROR : local axes of object " << object.name << " cut off \n";
+        return;
+    }
+    object.xAxis = x;
+    object.yAxis = y;
+    object.zAxis = z;
+    object.origin = Divide(origin, kSceneScale);
+    object.localSystem.Identity();
+    object.localSystem.SetRow(x, 0);
+    object.localSystem.SetRow(y, 1);
+    object.localSystem.SetRow(z, 2);
+    object.position = object.origin;
+    object.rotation.degrees = 0.0f;
+    Log() << "XAxis: " << x << "\n" << "YAxis: " << y << "\n" << "ZAxis: " << z << "\n"
+          << "Origin " << object.origin << "\n";
+}
+
+void ReadMeshObject(Scene& scene, const Chunk& mesh, std::string_view name)
+{
+    if (scene.objects.size() == kMaxSceneObjects) {
+        Log() << "ERROR : object " << name << " refused: a scene holds at most " << kMaxSceneObjects
+              << " objects\n";
+        return;
+    }
+    SceneObject object;
+    object.name = name;
+
+    Chunk chunk;
+    if (FindChunk(0x4110, mesh, kHeader, chunk)) {
+        object.vertexCount = ReadRecords(chunk.Contents(), 12, "vertices", name, object.rawVertices);
+        Log() << "Vert " << object.vertexCount << "\n";
+    }
+    Chunk faceChunk;
+    bool hasFaces = FindChunk(0x4120, mesh, kHeader, faceChunk);
+    std::size_t groupsStart = 0;
+    if (hasFaces) {
+        object.faceCount = ReadRecords(faceChunk.Contents(), 8, "faces", name, object.rawFaces);
+        Log() << "Face " << object.faceCount << "\n";
+        groupsStart = kHeader + 2 + 8 * static_cast<std::size_t>(object.faceCount);
+        if (!FacesNameVertices(object)) {
+            object.faceCount = 0;
+            object.rawFaces = {};
+        }
+    }
+
+    bool transparent = false;
+    if (FindChunk(0x4140, mesh, kHeader, chunk)) {
+        object.texCoordCount = ReadRecords(chunk.Contents(), 8, "mapping coordinates", name, object.rawTexCoords);
+        Log() << "MapVert " << object.texCoordCount << "\n";
+        if (object.texCoordCount < object.vertexCount)
+            Log() << "WARNING : object " << name << " has " << object.texCoordCount << " mapping coordinates for "
+                  << object.vertexCount << " vertices, the others get 0 \n";
+        if (hasFaces) {
+            transparent = ReadGroups(scene, object, faceChunk, groupsStart);
+        } else {
+            Log() << "WARNING : This object has no materail \n";
+        }
+        BuildFaces(object);
+        BuildVertices(object);
+        BuildEdges(object);
+        BuildBounds(object);
+    } else {
+        Log() << "WARNING : This object has no mapping coordinates \n";
+    }
+
+    if (FindChunk(0x4160, mesh, kHeader, chunk)) ReadLocalAxes(object, chunk);
+
+    auto index = static_cast<std::int32_t>(scene.objects.size());
+    (transparent ? scene.transparentObjects : scene.opaqueObjects).push_back(index);
+    scene.objects.push_back(std::move(object));
+}
+
+void ReadCamera(Scene& scene, const Chunk& chunk, std::string_view name)
+{
+    Log() << "Camera " << scene.cameras.size() << " : " << name << "\n";
+    if (scene.cameras.size() == kMaxSceneCameras) {
+        Log() << "ERROR : camera " << name << " refused: a scene holds at most " << kMaxSceneCameras
+              << " cameras\n";
+        return;
+    }
+    ByteReader reader(chunk.Contents());
+    Vector3 position = ReadVector(reader), target = ReadVector(reader);
+    float bank = reader.Read<float>();
+    float lens = reader.Read<float>();
+    if (reader.failed) {
+        Log() << "ERROR : camera " << name << " refused: its chunk is cut off\n";
+        return;
+    }
+    SceneCamera& camera = scene.cameras.emplace_back();
+    camera.name = name;
+    camera.origin = Divide(position, kSceneScale);
+    camera.target = Divide(target, kSceneScale);
+    Log() << "Origin " << camera.origin << "\n" << "Target " << camera.target << "\n"
+          << "BANK " << bank << "\n" << "LENS " << lens << "\n";
+}
+
+void ReadLight(Scene& scene, const Chunk& chunk, std::string_view name)
+{
+    Log() << "Light \n";
+    if (scene.lights.size() == kMaxSceneLights) {
+        Log() << "ERROR : light " << name << " refused: a scene holds at most " << kMaxSceneLights << " lights\n";
+        return;
+    }
+    ByteReader reader(chunk.Contents());
+    Vector3 position = ReadVector(reader);
+    if (reader.failed) {
+        Log() << "ERROR : light " << name << " refused: its chunk is cut off\n";
+        return;
+    }
+    Vector3 colour{1.0f, 1.0f, 1.0f};
+    if (!ReadFloatColour(chunk, kHeader + 12, colour))
+        Log() << "WARNING : light " << name << " has no colour, white is used \n";
+    OmniLight& light = scene.lights.emplace_back();
+    light.name = name;
+    light.position = Divide(position, kSceneScale);
+    light.diffuse = {colour.x, colour.y, colour.z, 1.0f};
+    light.ambient = light.diffuse;
+    Log() << "LigDif " << colour.x << " " << colour.y << " " << colour.z << "\n"
+          << "Position " << light.position << "\n";
+}
+
+void ReadObjects(Scene& scene, const Chunk& editor)
+{
+    Log() << "---- Object list ----\n";
+    int i = 0;
+    for (const Chunk& chunk : FindChunks(0x4000, editor, kHeader)) {
+        std::size_t nameSize = 0;
+        std::string_view name = ReadChunkText(chunk.Contents(), &nameSize);
+        Log() << i << ".obj, Name " << name << "\n";
+        std::size_t start = kHeader + nameSize;
+        Chunk part;
+        if (FindChunk(0x4100, chunk, start, part)) ReadMeshObject(scene, part, name);
+        if (FindChunk(0x4700, chunk, start, part)) ReadCamera(scene, part, name);
+        if (FindChunk(0x4600, chunk, start, part)) ReadLight(scene, part, name);
+        ++i;
+    }
+}
+
+}  // namespace
+
+int FindMaterial(const Scene& scene, std::string_view name) { return FindByName(scene.materials, name); }
+int FindObject(const Scene& scene, std::string_view name) { return FindByName(scene.objects, name); }
+int FindCamera(const Scene& scene, std::string_view name) { return FindByName(scene.cameras, name); }
+int FindLight(const Scene& scene, std::string_view name) { return FindByName(scene.lights, name); }
+
+bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data)
+{
+    scene.fileData = std::move(data);
+    Chunk file;
+    if (!ReadTopChunk(scene.fileData, file) || file.id != 0x4D4D) {
+        Log() << "ERROR : not a 3DS scene file (no 0x4D4D chunk at its start)\n";
+        return false;
+    }
+
+    Chunk editor;
+    if (FindChunk(0x3D3D, file, kHeader, editor)) {
+        ReadAmbient(scene, editor);
+        ReadMaterials(scene, editor);
+        ReadObjects(scene, editor);
+    } else {
+        Log() << "WARNING : no editor block, the scene holds no objects \n";
+    }
+
+    Chunk keyframer, segment;
+    if (!FindChunk(0xB000, file, kHeader, keyframer)) {
+        Log() << "No Keyframes \n";
+    } else {
+        Log() << "Found some KEYFRAMES\n";
+        if (FindChunk(0xB008, keyframer, kHeader, segment)) {
+            ReadKeyframer(scene, keyframer);
+        } else {
+            Log() << "No FRAMES found \n";
+        }
+    }
+    return true;
+}
+
+bool ReadScene(Scene& scene, std::string_view fileName)
+{
+    Log() << "Scene " << fileName << "\n";
+    std::vector<std::uint8_t> data;
+    if (!LibLoadFile(fileName, data)) return false;
+    if (!ReadSceneData(scene, std::move(data))) return false;
+    scene.fileName = std::string(fileName);
+    return true;
+}
+
+void PrepareSceneGroups(Scene& scene)
+{
+    for (SceneObject& object : scene.objects) BuildGroupTriangles(object);
+}
+
+std::int32_t LoadSceneSlot(std::string_view fileName)
+{
+    if (gScenes.sceneCount >= kMaxScenes) {
+        Log() << "ERROR : scene " << fileName << " refused: all " << kMaxScenes << " scene slots are used\n";
+        return -1;
+    }
+    std::int32_t s = gScenes.sceneCount;
+    Scene& slot = gScenes.scenes[static_cast<std::size_t>(s)];
+    ReadScene(slot, fileName);
+    PrepareSceneGroups(slot);
+    gScenes.sceneCount = s + 1;
+    return s;
+}
+
+void* ProcSceneLoad(ParamBlock* params)
+{
+    return NewIntCell(LoadSceneSlot(static_cast<const char*>((*params)[0])));
+}

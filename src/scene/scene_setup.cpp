@@ -1,0 +1,128 @@
+// The scene set-up procedures: look-ups, face colours and object systems.
+#include "scene/scene_setup.h"
+
+#include "runtime/log.h"
+#include "scene/scene.h"
+#include "scene/scene_log.h"
+
+namespace {
+
+std::int32_t IntAt(ParamBlock* p, int i) { return *static_cast<const std::int32_t*>((*p)[i]); }
+const char* TextAt(ParamBlock* p, int i) { return static_cast<const char*>((*p)[i]); }
+
+// Parameters i, i + 1, i + 2 in thousandths, as a vector of units.
+Vector3 ThousandthsAt(ParamBlock* p, int i)
+{
+    Vector3 v;
+    v.Set(IntAt(p, i) / 1000.0, IntAt(p, i + 1) / 1000.0, IntAt(p, i + 2) / 1000.0);
+    return v;
+}
+
+// The scene named by parameter 0, or null with a log line.
+Scene* SceneParam(ParamBlock* p, const char* procedure)
+{
+    Scene* scene = SceneAt(IntAt(p, 0));
+    if (!scene) Log() << "ERROR : " << procedure << ": no scene " << IntAt(p, 0) << " is loaded\n";
+    return scene;
+}
+
+// The object named by parameter 1, or null (a name that matches nothing is
+// not an error: the call just changes nothing).
+SceneObject* ObjectByName(Scene& scene, ParamBlock* p)
+{
+    int i = FindObject(scene, TextAt(p, 1));
+    return i < 0 ? nullptr : &scene.objects[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+void* ProcFindCam(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "FindCam");
+    return NewIntCell(scene ? FindCamera(*scene, TextAt(p, 1)) : -1);
+}
+
+void* ProcFindSceneObj(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "FindSceneObj");
+    return NewIntCell(scene ? FindObject(*scene, TextAt(p, 1)) : -1);
+}
+
+void* ProcSceneObjSetLightCol(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneObjSetLightCol");
+    if (!scene) return nullptr;
+    SceneObject* object = ObjectByName(*scene, p);
+    if (!object) return nullptr;
+    Vector3 colour = ThousandthsAt(p, 2);
+    // Only prepared faces exist to colour: an object without mapping
+    // coordinates has none.
+    for (MeshFace& face : object->faces) {
+        face.lightMap = -1;
+        face.colour = colour;
+    }
+    Log() << "Seting col " << object->name << "Faces " << object->faceCount << "col " << colour << "\n";
+    return nullptr;
+}
+
+void* ProcSceneObjSetAllToCol(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneObjSetAllToCol");
+    if (!scene) return nullptr;
+    SceneObject* object = ObjectByName(*scene, p);
+    if (!object) return nullptr;
+    for (MeshFace& face : object->faces) face.lightMap = 0;
+    return nullptr;
+}
+
+void* ProcSceneObjSetLocSys(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneObjSetLocSys");
+    if (!scene) return nullptr;
+    std::int32_t number = IntAt(p, 1);
+    if (number < 0 || static_cast<std::size_t>(number) >= scene->objects.size()) {
+        Log() << "ERROR : SceneObjSetLocSys: scene " << IntAt(p, 0) << " has no object " << number << "\n";
+        return nullptr;
+    }
+    SceneObject& object = scene->objects[static_cast<std::size_t>(number)];
+    // Axes as given (their length is kept); only the origin is a position.
+    object.xAxis = ThousandthsAt(p, 2);
+    object.yAxis = ThousandthsAt(p, 5);
+    object.zAxis = ThousandthsAt(p, 8);
+    object.origin = Divide(ThousandthsAt(p, 11), kSceneScale);
+    object.localSystem.Identity();
+    object.localSystem.SetRow(object.xAxis, 0);
+    object.localSystem.SetRow(object.yAxis, 1);
+    object.localSystem.SetRow(object.zAxis, 2);
+    object.position = object.origin;
+    object.rotationPoint = object.origin;
+    object.rotation.degrees = 0.0f;
+    return nullptr;
+}
+
+void* ProcSceneObjSetOrig(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneObjSetOrig");
+    if (!scene) return nullptr;
+    int i = FindObject(*scene, TextAt(p, 1));
+    Vector3 origin = Divide(ThousandthsAt(p, 2), kSceneScale);
+    Log() << "Orig ObjIndex" << i << "\n" << origin << "\n";
+    if (i < 0) return nullptr;
+    SceneObject& object = scene->objects[static_cast<std::size_t>(i)];
+    object.origin = origin;
+    object.rotationPoint = origin;
+    object.position = origin;
+    return nullptr;
+}
+
+void* ProcSceneObjSetRotPoint(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneObjSetRotPoint");
+    if (!scene) return nullptr;
+    int i = FindObject(*scene, TextAt(p, 1));
+    Vector3 point = Divide(ThousandthsAt(p, 2), kSceneScale);
+    Log() << "RotPoint ObjIndex" << i << "\n" << point << "\n";
+    if (i < 0) return nullptr;
+    scene->objects[static_cast<std::size_t>(i)].rotationPoint = point;
+    return nullptr;
+}

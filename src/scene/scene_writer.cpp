@@ -1,0 +1,247 @@
+// The 3DS writer: chunks little-endian, each length patched in when the
+// chunk is closed.
+#include "scene/scene_writer.h"
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "3DS files are little-endian");
+
+void ChunkWriter::Begin(std::uint16_t id)
+{
+    open.push_back(bytes.size());
+    U16(id);
+    U32(0);
+}
+
+void ChunkWriter::End()
+{
+    std::size_t start = open.back();
+    open.pop_back();
+    auto length = static_cast<std::uint32_t>(bytes.size() - start);
+    std::memcpy(bytes.data() + start + 2, &length, sizeof length);
+}
+
+void ChunkWriter::Whole(std::uint16_t id, std::span<const std::uint8_t> contents)
+{
+    Begin(id);
+    Bytes(contents);
+    End();
+}
+
+void ChunkWriter::U8(std::uint8_t value)
+{
+    bytes.push_back(value);
+}
+
+void ChunkWriter::U16(std::uint16_t value)
+{
+    Bytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value});
+}
+
+void ChunkWriter::U32(std::uint32_t value)
+{
+    Bytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value});
+}
+
+void ChunkWriter::Float(float value)
+{
+    Bytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value});
+}
+
+void ChunkWriter::Vector(const Vector3& value)
+{
+    Float(value.x);
+    Float(value.y);
+    Float(value.z);
+}
+
+void ChunkWriter::Text(std::string_view text)
+{
+    Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    U8(0);
+}
+
+void ChunkWriter::Bytes(std::span<const std::uint8_t> data)
+{
+    bytes.insert(bytes.end(), data.begin(), data.end());
+}
+
+namespace {
+
+void WriteMaterial(ChunkWriter& w, const SceneFileMaterial& material)
+{
+    w.Begin(0xAFFF);
+    if (material.name) {
+        w.Begin(0xA000);
+        w.Text(*material.name);
+        w.End();
+    }
+    if (material.transparency) {
+        w.Begin(0xA050);
+        w.Begin(0x0030);
+        w.U16(*material.transparency);
+        w.End();
+        w.End();
+    }
+    if (material.texture) {
+        w.Begin(0xA200);
+        w.Begin(0xA300);
+        w.Text(*material.texture);
+        w.End();
+        w.End();
+    }
+    w.End();
+}
+
+void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
+{
+    w.Begin(0x4100);
+    w.Begin(0x4110);
+    w.U16(static_cast<std::uint16_t>(mesh.vertices.size()));
+    for (const Vector3& v : mesh.vertices) w.Vector(v);
+    w.End();
+    if (mesh.texCoords) {
+        w.Begin(0x4140);
+        w.U16(static_cast<std::uint16_t>(mesh.texCoords->size()));
+        for (const auto& uv : *mesh.texCoords) {
+            w.Float(uv[0]);
+            w.Float(uv[1]);
+        }
+        w.End();
+    }
+    if (mesh.axes) {
+        w.Begin(0x4160);
+        for (const Vector3& v : *mesh.axes) w.Vector(v);
+        w.End();
+    }
+    w.Begin(0x4120);
+    w.U16(static_cast<std::uint16_t>(mesh.faces.size()));
+    for (const SceneFileFace& f : mesh.faces) {
+        w.U16(f.a);
+        w.U16(f.b);
+        w.U16(f.c);
+        w.U16(f.flags);
+    }
+    for (const SceneFileGroup& group : mesh.groups) {
+        w.Begin(0x4130);
+        w.Text(group.material);
+        w.U16(static_cast<std::uint16_t>(group.faces.size()));
+        for (std::uint16_t face : group.faces) w.U16(face);
+        w.End();
+    }
+    w.End();
+    w.End();
+}
+
+void WriteObject(ChunkWriter& w, const SceneFileObject& object)
+{
+    w.Begin(0x4000);
+    w.Text(object.name);
+    if (object.mesh) WriteMesh(w, *object.mesh);
+    if (object.light) {
+        w.Begin(0x4600);
+        w.Vector(object.light->position);
+        if (object.light->colour) {
+            w.Begin(0x0010);
+            w.Vector(*object.light->colour);
+            w.End();
+        }
+        w.End();
+    }
+    if (object.camera) {
+        w.Begin(0x4700);
+        w.Vector(object.camera->position);
+        w.Vector(object.camera->target);
+        w.Float(object.camera->bank);
+        w.Float(object.camera->lens);
+        w.End();
+    }
+    w.End();
+}
+
+void WriteTrack(ChunkWriter& w, std::uint16_t id, const SceneFileTrack& track, int valueFloats)
+{
+    w.Begin(id);
+    w.U16(track.flags);
+    for (int i = 0; i < 8; ++i) w.U8(0);
+    w.U32(static_cast<std::uint32_t>(track.keys.size()));
+    for (const SceneFileKey& key : track.keys) {
+        w.I32(key.frame);
+        std::uint16_t keyFlags = 0;
+        for (int bit = 0; bit < 5; ++bit)
+            if (key.spline[bit] != 0.0f) keyFlags |= static_cast<std::uint16_t>(1u << bit);
+        w.U16(keyFlags);
+        for (int bit = 0; bit < 5; ++bit)
+            if (key.spline[bit] != 0.0f) w.Float(key.spline[bit]);
+        for (int i = 0; i < valueFloats; ++i) w.Float(key.value[i]);
+    }
+    w.End();
+}
+
+void WriteNode(ChunkWriter& w, const SceneFileNode& node)
+{
+    w.Begin(static_cast<std::uint16_t>(node.kind));
+    w.Begin(0xB010);
+    w.Text(node.name);
+    w.U16(0);
+    w.U16(0);
+    w.U16(0xFFFF);  // no parent node
+    w.End();
+    if (node.pivot) {
+        w.Begin(0xB013);
+        w.Vector(*node.pivot);
+        w.End();
+    }
+    if (node.position) WriteTrack(w, 0xB020, *node.position, 3);
+    if (node.rotation) WriteTrack(w, 0xB021, *node.rotation, 4);
+    if (node.scale) WriteTrack(w, 0xB022, *node.scale, 3);
+    if (node.fov) WriteTrack(w, 0xB023, *node.fov, 1);
+    if (node.roll) WriteTrack(w, 0xB024, *node.roll, 1);
+    if (node.colour) WriteTrack(w, 0xB025, *node.colour, 3);
+    w.End();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene)
+{
+    ChunkWriter w;
+    w.Begin(0x4D4D);
+    w.Begin(0x0002);  // file version, as modelling programs write it
+    w.U32(3);
+    w.End();
+    if (scene.editor) {
+        w.Begin(0x3D3D);
+        if (scene.ambientFloats || scene.ambientBytes) {
+            w.Begin(0x2100);
+            if (scene.ambientFloats) {
+                w.Begin(0x0010);
+                w.Vector(*scene.ambientFloats);
+                w.End();
+            }
+            if (scene.ambientBytes) {
+                w.Begin(0x0011);
+                for (std::uint8_t c : *scene.ambientBytes) w.U8(c);
+                w.End();
+            }
+            w.End();
+        }
+        for (const SceneFileMaterial& material : scene.materials) WriteMaterial(w, material);
+        for (const SceneFileObject& object : scene.objects) WriteObject(w, object);
+        w.End();
+    }
+    if (scene.keyframer) {
+        w.Begin(0xB000);
+        if (scene.segment) {
+            w.Begin(0xB008);
+            w.I32((*scene.segment)[0]);
+            w.I32((*scene.segment)[1]);
+            w.End();
+        }
+        for (const SceneFileNode& node : scene.nodes) WriteNode(w, node);
+        w.End();
+    }
+    w.End();
+    return std::move(w.bytes);
+}

@@ -1,0 +1,138 @@
+// Writing 3DS scene files: the editor chunks (ambient colour, materials,
+// meshes, cameras, omni lights) and keyframer chunks (frame segment, object,
+// camera, target and light nodes with their tracks) that the scene loader
+// reads. Tests build exact fixtures with it, and show content can be made
+// with it without a modelling program.
+//
+// Two layers: `SceneFile` describes a scene as the file holds it (file units,
+// not divided by 50) and `WriteSceneFile` turns it into bytes; `ChunkWriter`
+// appends raw chunks for files that the description cannot express (damaged
+// or unusual ones).
+#pragma once
+
+#include "math/vector3.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Appends chunks to `bytes`. Begin opens a chunk whose length End writes
+// once its contents are known; chunks nest.
+struct ChunkWriter {
+    std::vector<std::uint8_t> bytes;
+
+    void Begin(std::uint16_t id);
+    void End();
+    // A chunk holding exactly `contents`.
+    void Whole(std::uint16_t id, std::span<const std::uint8_t> contents);
+
+    void U8(std::uint8_t value);
+    void U16(std::uint16_t value);
+    void U32(std::uint32_t value);
+    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+    void Float(float value);
+    void Vector(const Vector3& value);
+    // The text and its terminating zero.
+    void Text(std::string_view text);
+    void Bytes(std::span<const std::uint8_t> data);
+
+private:
+    std::vector<std::size_t> open;  // start offsets of the chunks not yet ended
+};
+
+// One key of a track. `spline` holds tension, continuity, bias, ease to and
+// ease from; a parameter is written (and its key flag bit set) when it is
+// not 0. `value` holds 3 floats for positions, 1 for roll and field of view,
+// and angle (radians), axis x, y, z for rotations.
+struct SceneFileKey {
+    std::int32_t frame = 0;
+    std::array<float, 5> spline{};
+    std::array<float, 4> value{};
+};
+
+struct SceneFileTrack {
+    std::uint16_t flags = 0;  // the low two bits are the loop mode
+    std::vector<SceneFileKey> keys;
+};
+
+enum class SceneFileNodeKind : std::uint16_t {
+    Object = 0xB002,
+    Camera = 0xB003,
+    Target = 0xB004,
+    Light = 0xB005,
+};
+
+// One keyframer node; tracks are written in the order of the fields.
+struct SceneFileNode {
+    SceneFileNodeKind kind = SceneFileNodeKind::Object;
+    std::string name;            // of the object, camera (also for a target) or light
+    std::optional<Vector3> pivot;
+    std::optional<SceneFileTrack> position;  // 0xB020, 3 floats per key
+    std::optional<SceneFileTrack> rotation;  // 0xB021, 4 floats per key
+    std::optional<SceneFileTrack> scale;     // 0xB022, 3 floats per key
+    std::optional<SceneFileTrack> fov;       // 0xB023, 1 float per key
+    std::optional<SceneFileTrack> roll;      // 0xB024, 1 float per key
+    std::optional<SceneFileTrack> colour;    // 0xB025, 3 floats per key
+};
+
+struct SceneFileMaterial {
+    std::optional<std::string> name;  // absent: no 0xA000 chunk
+    std::optional<std::uint16_t> transparency;
+    std::optional<std::string> texture;
+};
+
+struct SceneFileFace {
+    std::uint16_t a = 0, b = 0, c = 0, flags = 0;
+};
+
+struct SceneFileGroup {
+    std::string material;
+    std::vector<std::uint16_t> faces;
+};
+
+struct SceneFileMesh {
+    std::vector<Vector3> vertices;
+    std::vector<SceneFileFace> faces;
+    std::optional<std::vector<std::array<float, 2>>> texCoords;  // absent: no 0x4140 chunk
+    std::vector<SceneFileGroup> groups;
+    std::optional<std::array<Vector3, 4>> axes;  // x axis, y axis, z axis, origin
+};
+
+struct SceneFileCamera {
+    Vector3 position;
+    Vector3 target;
+    float bank = 0.0f;
+    float lens = 50.0f;
+};
+
+struct SceneFileLight {
+    Vector3 position;
+    std::optional<Vector3> colour;  // absent: no 0x0010 chunk
+};
+
+// A named object chunk; normally exactly one of the three is present.
+struct SceneFileObject {
+    std::string name;
+    std::optional<SceneFileMesh> mesh;
+    std::optional<SceneFileCamera> camera;
+    std::optional<SceneFileLight> light;
+};
+
+struct SceneFile {
+    bool editor = true;  // false: no 0x3D3D chunk at all
+    std::optional<Vector3> ambientFloats;                      // 0x2100 holding 0x0010
+    std::optional<std::array<std::uint8_t, 3>> ambientBytes;  // 0x2100 holding 0x0011
+    std::vector<SceneFileMaterial> materials;
+    std::vector<SceneFileObject> objects;
+    bool keyframer = false;  // write a 0xB000 chunk
+    std::optional<std::array<std::int32_t, 2>> segment;  // 0xB008: start and end frame
+    std::vector<SceneFileNode> nodes;                     // in file order
+};
+
+// The whole file, starting with its 0x4D4D chunk.
+std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene);

@@ -1,0 +1,47 @@
+// Shared pieces of the scene tests: scenes built with the 3DS writer and
+// loaded from memory, and a log kept in a file for the texts tests expect.
+#pragma once
+
+#include "scene/scene.h"
+#include "scene/scene_writer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Reads the bytes as SceneLoad does after loading the file (editor,
+// keyframer, group arrays). Null when the file was refused.
+std::unique_ptr<Scene> LoadSceneBytes(std::vector<std::uint8_t> bytes);
+std::unique_ptr<Scene> LoadScene(const SceneFile& file);
+
+// A closed cube of 12 triangles over 8 shared vertices (side 100 in file
+// units, so 2 in scene units), with mapping coordinates and one group
+// naming `material` that holds every face.
+SceneFileMesh CubeMesh(const std::string& material = "mat");
+// One triangle with mapping coordinates and a group naming `material`.
+SceneFileMesh TriangleMesh(const std::string& material = "mat");
+
+SceneFileObject MeshObject(const std::string& name, SceneFileMesh mesh);
+SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint16_t> transparency = {},
+                                std::optional<std::string> texture = {});
+
+// Keeps the engine log in a temporary file while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::string Text() const;
+
+private:
+    TempDir dir;
+};
+
+// Resets the scene slots before and after each test.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetScenes(); }
+    void TearDown() override { ResetScenes(); }
+};
