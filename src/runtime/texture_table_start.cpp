@@ -1,4 +1,10 @@
-// The texture manager is not built yet: there is no table to create.
+// Start-up's call point for the texture table: an empty table before the
+// script is compiled.
 #include "runtime/texture_table_start.h"
 
-void CreateTextureTable() {}
+#include "media/textures.h"
+
+void CreateTextureTable()
+{
+    ResetTextures();
+}

@@ -4,6 +4,8 @@
 // fewer is a compile error instead of a null read.
 #include "script/procedures.h"
 
+#include "fx/planes.h"
+#include "media/textures.h"
 #include "runtime/log.h"
 #include "runtime/runtime_procedures.h"
 #include "scene/scene.h"
@@ -93,14 +95,14 @@ void RegisterAllProcedures()
     RegisterProcedure("int", ProcInt, 1);
     RegisterProcedure("float", ProcFloat, 1);
     RegisterProcedure("InitScr", ProcInitScr, 4);
-    RegisterProcedure("TextureLoad", NotAvailable<"TextureLoad">);
-    RegisterProcedure("TextureUpload", NotAvailable<"TextureUpload">);
+    RegisterProcedure("TextureLoad", ProcTextureLoad, 1);
+    RegisterProcedure("TextureUpload", ProcTextureUpload, 1);
     RegisterProcedure("CreateWin", ProcCreateWin, 1);
     RegisterProcedure("Music", ProcMusic, 1);
-    RegisterProcedure("PlaneFade", NotAvailable<"PlaneFade">);
-    RegisterProcedure("TexPlaneShow", NotAvailable<"TexPlaneShow">);
-    RegisterProcedure("TexPlaneFadeIn", NotAvailable<"TexPlaneFadeIn">);
-    RegisterProcedure("TexPlaneFade", NotAvailable<"TexPlaneFade">);
+    RegisterProcedure("PlaneFade", ProcPlaneFade, 2);
+    RegisterProcedure("TexPlaneShow", ProcTexPlaneShow, 4);
+    RegisterProcedure("TexPlaneFadeIn", ProcTexPlaneFadeIn, 9);
+    RegisterProcedure("TexPlaneFade", ProcTexPlaneFade, 5);
     RegisterProcedure("Flush", ProcFlush, 0);
     RegisterProcedure("ParallaxScrolling", NotAvailable<"ParallaxScrolling">);
     RegisterProcedure("Clear", ProcClear, 0);
@@ -120,7 +122,7 @@ void RegisterAllProcedures()
     RegisterProcedure("SceneObjSetOrig", ProcSceneObjSetOrig, 5);
     RegisterProcedure("SceneObjSetRotPoint", ProcSceneObjSetRotPoint, 5);
     RegisterProcedure("SceneLoadTextures", NotAvailable<"SceneLoadTextures">);
-    RegisterProcedure("TexturesUpload", NotAvailable<"TexturesUpload">);
+    RegisterProcedure("TexturesUpload", ProcTexturesUpload, 0);
     RegisterProcedure("SceneFlightLightMap", NotAvailable<"SceneFlightLightMap">);
     RegisterProcedure("SceneMotion", NotAvailable<"SceneMotion">);
     RegisterProcedure("FindCam", ProcFindCam, 2);

@@ -1,0 +1,20 @@
+// The texture manager's image readers. Each fills `entry` (size, format and
+// pixels, bottom row first) from the named file of the data library and
+// returns 1, or returns 0 with a log line and leaves the entry without an
+// image. No input, however broken, ends the program.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+struct TextureEntry;
+
+// Uncompressed 24- or 32-bit true-colour TGA, rows in file order.
+int LoadTgaTexture(TextureEntry& entry, std::string_view name);
+// The same, from the bytes of a file already in memory.
+int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry);
+
+// JPEG (colour or greyscale), decoded to RGB through the data library's cursor
+// and flipped so that the bottom row comes first.
+int LoadJpegTexture(TextureEntry& entry, std::string_view name);

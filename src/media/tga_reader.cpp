@@ -1,0 +1,86 @@
+// The TGA reader: uncompressed true-colour images of 24 or 32 bits. Pixels
+// are copied in file order, which for the usual bottom-up files is the
+// table's own row order; the descriptor's origin bit is not consulted.
+#include "media/image_readers.h"
+
+#include "datalib/byte_reader.h"
+#include "datalib/datalib.h"
+#include "media/textures.h"
+#include "runtime/log.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kTgaTrueColour = 2;
+
+}  // namespace
+
+int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry)
+{
+    ByteReader in(file);
+    auto idLength = in.Read<std::uint8_t>();
+    auto colourMapType = in.Read<std::uint8_t>();
+    auto imageType = in.Read<std::uint8_t>();
+    in.Skip(2);  // first colour-map entry
+    auto colourMapLength = in.Read<std::uint16_t>();
+    auto colourMapBits = in.Read<std::uint8_t>();
+    in.Skip(4);  // x and y origin
+    auto width = in.Read<std::uint16_t>();
+    auto height = in.Read<std::uint16_t>();
+    auto depth = in.Read<std::uint8_t>();
+    in.Skip(1);  // image descriptor
+    if (in.failed) {
+        Log() << "TGA " << name << " : file shorter than its header\n";
+        return 0;
+    }
+    if (imageType != kTgaTrueColour) {
+        Log() << "TGA " << name << " : image type " << static_cast<int>(imageType)
+              << " is not an uncompressed true-colour image\n";
+        return 0;
+    }
+    if (depth != 24 && depth != 32) {
+        Log() << "TGA " << name << " : pixel depth " << static_cast<int>(depth) << " is not 24 or 32 bits\n";
+        return 0;
+    }
+    if (width == 0 || height == 0) {
+        Log() << "TGA " << name << " : empty image\n";
+        return 0;
+    }
+
+    // A true-colour file may still carry an identification field and an
+    // unused colour map before its pixels.
+    std::size_t colourMapBytes = colourMapType ? std::size_t{colourMapLength} * ((colourMapBits + 7u) / 8u) : 0;
+    in.Skip(idLength);
+    in.Skip(colourMapBytes);
+    const std::size_t bytesPerPixel = depth / 8u;
+    const std::size_t pixelCount = std::size_t{width} * height;
+    auto source = in.Take(pixelCount * bytesPerPixel);
+    if (in.failed) {
+        Log() << "TGA " << name << " : file holds fewer pixels than its header says\n";
+        return 0;
+    }
+
+    entry.pixels.resize(pixelCount * bytesPerPixel);
+    std::uint8_t* out = entry.pixels.data();
+    const std::uint8_t* s = source.data();
+    // Files store blue, green, red (, alpha).
+    for (std::size_t i = 0; i < pixelCount; ++i, s += bytesPerPixel, out += bytesPerPixel) {
+        out[0] = s[2];
+        out[1] = s[1];
+        out[2] = s[0];
+        if (bytesPerPixel == 4) out[3] = s[3];
+    }
+    entry.width = width;
+    entry.height = height;
+    entry.bytesPerPixel = static_cast<std::uint8_t>(bytesPerPixel);
+    entry.format = bytesPerPixel == 4 ? kTextureRgba : kTextureRgb;
+    return 1;
+}
+
+int LoadTgaTexture(TextureEntry& entry, std::string_view name)
+{
+    std::vector<std::uint8_t> file;
+    if (!LibLoadFile(name, file)) return 0;
+    return ReadTgaImage(file, name, entry);
+}

@@ -1,0 +1,321 @@
+// Screen planes and fades drawn into a real GL context and read back.
+#include "fx/planes.h"
+
+#include "media/textures.h"
+#include "script/timeline.h"
+#include "support/gl_context.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+constexpr int kSize = 64;
+
+class PlaneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetTextures();
+        ResetScriptTables();
+        ResetTimeline();
+    }
+    void TearDown() override
+    {
+        ResetTextures();
+        ResetScriptTables();
+        ResetTimeline();
+    }
+
+    // An 8 x 8 RGB picture in the table; `colour(x, y)` with y = 0 at the bottom.
+    int AddPicture(const std::function<Pixel(int, int)>& colour)
+    {
+        auto entry = std::make_unique<TextureEntry>();
+        entry->name = "picture" + std::to_string(gTextures.count);
+        entry->width = entry->height = 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                Pixel p = colour(x, y);
+                entry->pixels.insert(entry->pixels.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b)});
+            }
+        int index = gTextures.count++;
+        gTextures.items[index] = std::move(entry);
+        UploadTextureAt(index);
+        return index;
+    }
+
+    // Quadrants: red bottom-left, green bottom-right, blue top-left, white top-right.
+    int AddQuadrants()
+    {
+        return AddPicture([](int x, int y) {
+            if (y < 4) return x < 4 ? Pixel{255, 0, 0} : Pixel{0, 255, 0};
+            return x < 4 ? Pixel{0, 0, 255} : Pixel{255, 255, 255};
+        });
+    }
+
+    int AddFlat(int grey)
+    {
+        return AddPicture([grey](int, int) { return Pixel{grey, grey, grey}; });
+    }
+
+    // The frame before a plane: a background colour and state that would
+    // hide or change the plane if it were left on. The matrices are left
+    // askew, as a scene camera would leave them.
+    void PrepareFrame(int grey)
+    {
+        glViewport(0, 0, kSize, kSize);
+        glEnable(GL_TEXTURE_2D);
+        glClearColor(grey / 255.0f, grey / 255.0f, grey / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_NEVER);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_NEVER, 1.0f);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT_AND_BACK);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60.0, 1.0, 0.5, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0.3f, 0.2f, -4.0f);
+    }
+
+    static Pixel At(int x, int y)
+    {
+        std::uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+    ParamBlock Ints(std::initializer_list<std::int32_t> values)
+    {
+        ParamBlock block{};
+        int i = 0;
+        for (std::int32_t v : values) block[i++] = NewIntCell(v);
+        return block;
+    }
+
+    TestGLContext gl{kSize, kSize};
+};
+
+void ExpectPixel(Pixel got, Pixel want, const char* where)
+{
+    EXPECT_NEAR(got.r, want.r, 3) << where;
+    EXPECT_NEAR(got.g, want.g, 3) << where;
+    EXPECT_NEAR(got.b, want.b, 3) << where;
+}
+
+void ExpectPlaneTestsOff()
+{
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(PlaneTest, TexPlaneShowCoversTheViewportUprightAndUnmirrored)
+{
+    REQUIRE_GL(gl);
+    AddFlat(50);
+    int picture = AddQuadrants();
+    PrepareFrame(128);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE);
+    auto params = Ints({picture, 100, 100, 50});
+    ProcTexPlaneShow(&params);
+
+    ExpectPixel(At(8, 8), {255, 0, 0}, "bottom left");
+    ExpectPixel(At(56, 8), {0, 255, 0}, "bottom right");
+    ExpectPixel(At(8, 56), {0, 0, 255}, "top left");
+    ExpectPixel(At(56, 56), {255, 255, 255}, "top right");
+
+    ExpectPlaneTestsOff();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(projection[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+}
+
+TEST_F(PlaneTest, TexPlaneShowSizesDepthAndUnknownTextures)
+{
+    REQUIRE_GL(gl);
+    int white = AddFlat(255);
+    struct Case {
+        const char* what;
+        std::int32_t texture, halfWidth, halfHeight, depth;
+        bool centreCovered, cornerCovered;
+    };
+    const Case cases[] = {
+        {"full", white, 100, 100, 50, true, true},
+        {"half size", white, 50, 50, 1, true, false},
+        {"far", white, 100, 100, 9900, true, true},
+        {"beyond the far plane", white, 100, 100, 10100, false, false},
+        {"behind the viewer", white, 100, 100, -10, false, false},
+        {"texture past the table", white + 1, 100, 100, 50, false, false},
+        {"negative texture", -1, 100, 100, 50, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareFrame(0);
+        auto params = Ints({c.texture, c.halfWidth, c.halfHeight, c.depth});
+        ProcTexPlaneShow(&params);
+        EXPECT_EQ(At(32, 32).r > 128, c.centreCovered);
+        EXPECT_EQ(At(4, 4).r > 128, c.cornerCovered);
+    }
+}
+
+TEST_F(PlaneTest, TexPlaneFadeClampsTheBrightness)
+{
+    REQUIRE_GL(gl);
+    int picture = AddFlat(200);
+    struct Case {
+        float brightness;
+        int expected;
+    };
+    for (Case c : {Case{1.0f, 200}, Case{1.5f, 200}, Case{0.5f, 100}, Case{0.0f, 0}, Case{-0.2f, 0}}) {
+        SCOPED_TRACE(c.brightness);
+        PrepareFrame(90);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        ParamBlock params{};
+        params[0] = NewIntCell(picture);
+        params[1] = NewFloatCell(1.0f);
+        params[2] = NewFloatCell(1.0f);
+        params[3] = NewFloatCell(0.5f);
+        params[4] = NewFloatCell(c.brightness);
+        ProcTexPlaneFade(&params);
+        ExpectPixel(At(32, 32), {c.expected, c.expected, c.expected}, "centre");
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        ExpectPlaneTestsOff();
+    }
+}
+
+TEST_F(PlaneTest, PlaneFadeVeilFollowsTheShowTime)
+{
+    REQUIRE_GL(gl);
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> params;
+        double showTime;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"halfway", {1000, 2000}, 1500, 0.5},
+        {"before the start", {1000, 2000}, 900, 0.0},
+        {"at the start", {1000, 2000}, 1000, 0.0},
+        {"after the end", {1000, 2000}, 2100, 1.0},
+        {"out of black, start", {0, 100, 0, 100}, 0, 1.0},
+        {"out of black, halfway", {0, 100, 0, 100}, 50, 0.5},
+        {"out of black, end", {0, 100, 0, 100}, 100, 0.0},
+        {"from 80% to 20% shown", {0, 100, 80, 20}, 50, 0.5},
+        {"three parameters count as two", {1000, 2000, 0}, 1250, 0.25},
+        {"equal times: the end state", {1000, 1000}, 500, 1.0},
+        {"equal times, four parameters", {1000, 1000, 0, 100}, 1500, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareFrame(255);
+        glMatrixMode(GL_TEXTURE);  // the mode is restored, whatever it was
+        ParamBlock params{};
+        for (std::size_t i = 0; i < c.params.size(); ++i) params[i] = NewIntCell(c.params[i]);
+        gTimeline.showTime = c.showTime;
+        ProcPlaneFade(&params);
+        const int expected = static_cast<int>(std::lround(255 * (1.0 - c.opacity)));
+        ExpectPixel(At(32, 32), {expected, expected, expected}, "centre");
+        ExpectPixel(At(0, 0), {expected, expected, expected}, "corner");
+        ExpectPlaneTestsOff();
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_TEXTURE);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    // The perspective of the veil stays in the projection matrix.
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const double focal = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    EXPECT_NEAR(projection[0], focal / 1.3333333333333333, 1e-5);
+    EXPECT_NEAR(projection[5], focal, 1e-5);
+}
+
+TEST_F(PlaneTest, TexPlaneFadeInAddsThePictureOverItsSpan)
+{
+    REQUIRE_GL(gl);
+    int picture = AddFlat(100);
+    struct Case {
+        const char* what;
+        std::int32_t start, end;
+        double showTime;
+        int expected;  // inside the plane, over a background of 64
+    };
+    const Case cases[] = {
+        {"before the start", 1000, 2000, 500, 64},
+        {"at the start", 1000, 2000, 1000, 64},
+        {"halfway", 1000, 2000, 1500, 114},
+        {"at the end", 1000, 2000, 2000, 164},
+        {"after the end", 1000, 2000, 2500, 164},
+        {"equal times: the end state", 1000, 1000, 500, 164},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareFrame(64);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        gTimeline.showTime = c.showTime;
+        // Half size 0.5, moved right by 0.5: the right half of the view,
+        // from a quarter to three quarters of its height.
+        auto params = Ints({picture, 50, 50, 0, c.start, c.end, 500, 0, 0});
+        ProcTexPlaneFadeIn(&params);
+        ExpectPixel(At(48, 32), {c.expected, c.expected, c.expected}, "inside");
+        ExpectPixel(At(16, 32), {64, 64, 64}, "left of it");
+        ExpectPixel(At(48, 60), {64, 64, 64}, "above it");
+        ExpectPlaneTestsOff();
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+}
+
+TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
+{
+    REQUIRE_GL(gl);
+    int picture = AddFlat(100);
+    PrepareFrame(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2.0, 2.0, -2.0, 2.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    gTimeline.showTime = 3000;
+    auto params = Ints({picture, 50, 50, 0, 1000, 2000, 500, 0, 0});
+    ProcTexPlaneFadeIn(&params);
+    // The plane spans x 0..1 of a view 4 wide: pixels 32..48.
+    ExpectPixel(At(40, 32), {100, 100, 100}, "inside");
+    ExpectPixel(At(56, 32), {0, 0, 0}, "right of it");
+
+    // A texture outside the table adds nothing.
+    PrepareFrame(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    auto unknown = Ints({picture + 1, 100, 100, 0, 1000, 2000, 0, 0, 0});
+    ProcTexPlaneFadeIn(&unknown);
+    ExpectPixel(At(32, 32), {0, 0, 0}, "centre");
+}
+
+}  // namespace
