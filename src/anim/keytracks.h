@@ -134,6 +134,15 @@ public:
     RotationEvaluator evaluator = &RotationTrack::EvaluateSingle;
     std::unique_ptr<RotationKey[]> keys;
 
+    // Per segment (key i to key i + 1), the angles of its two fixed slerps:
+    // between the orientations and between the controls. Worked out once by
+    // Prepare so that evaluation does not repeat them every frame.
+    struct SegmentAngles {
+        SlerpAngle orientations;
+        SlerpAngle controls;
+    };
+    std::unique_ptr<SegmentAngles[]> segments;
+
 private:
     struct Segment {
         int cur;       // the segment's first key, or -1 when `held` is the answer

@@ -153,6 +153,12 @@ void RotationTrack::Prepare()
         ComputeControls(&keys[n - 2], keys[n - 1], nullptr);
     }
 
+    segments = std::make_unique<SegmentAngles[]>(n - 1);
+    for (int i = 0; i + 1 < n; ++i) {
+        segments[i].orientations = SlerpAngleOf(keys[i].orientation, keys[i + 1].orientation);
+        segments[i].controls = SlerpAngleOf(keys[i].outgoing, keys[i + 1].incoming);
+    }
+
     evaluator = &RotationTrack::EvaluatePlain;
     for (int i = 1; i < n; ++i)
         if (keys[i].spins != 0 || keys[i].angle > kPlainMaxAngle) evaluator = &RotationTrack::EvaluateSpin;
@@ -206,8 +212,9 @@ Quaternion RotationTrack::EvaluatePlain(float frame)
     const RotationKey& cur = keys[seg.cur];
     const RotationKey& next = keys[seg.cur + 1];
     const float e = seg.e;
-    return Slerp(Slerp(cur.orientation, next.orientation, e), Slerp(cur.outgoing, next.incoming, e),
-                 2.0f * e * (1.0f - e));
+    const SegmentAngles& angles = segments[seg.cur];
+    return Slerp(Slerp(cur.orientation, next.orientation, e, angles.orientations),
+                 Slerp(cur.outgoing, next.incoming, e, angles.controls), 2.0f * e * (1.0f - e));
 }
 
 Quaternion RotationTrack::EvaluateSpin(float frame)
@@ -225,7 +232,7 @@ Quaternion RotationTrack::EvaluateSpin(float frame)
         // Turn through the key's own angle, so angles near a full turn are
         // not short-cut by the slerp.
         const Quaternion a = Multiply(cur.orientation, FromAxisAngle(e * theta, axis));
-        const Quaternion b = Slerp(cur.outgoing, next.incoming, e);
+        const Quaternion b = Slerp(cur.outgoing, next.incoming, e, segments[seg.cur].controls);
         return Slerp(a, b, 2.0f * e * (1.0f - e));
     }
     // m is the share of the segment that covers half a turn: the squad blend

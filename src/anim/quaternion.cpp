@@ -61,9 +61,15 @@ Quaternion ExpPure(const Vector3& v)
     return Quaternion{v.x * k, v.y * k, v.z * k, std::cos(n)};
 }
 
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t)
+SlerpAngle SlerpAngleOf(const Quaternion& a, const Quaternion& b)
 {
-    const float theta = std::acos(Dot(a, b));
+    const float d = Dot(a, b);
+    return SlerpAngle{d, std::acos(d)};
+}
+
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, SlerpAngle angle)
+{
+    const float d = angle.cosine, theta = angle.theta;
     float wa, wb;
     // A dot product rounded above 1 makes acos NaN: the inputs are then as
     // close as they can be, and linear weights are exact enough.
@@ -71,18 +77,28 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t)
         wa = 1.0f - t;
         wb = t;
     } else {
-        const float s = std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
+        // sin((1 - t)θ)/sin θ and sin(tθ)/sin θ, from one sine and cosine of
+        // tθ: sin θ = √(1 - d²) and sin((1 - t)θ) = sin θ cos tθ - d sin tθ.
+        const float s = std::sqrt(1.0f - d * d);
+        float sinT, cosT;
+        sincosf(t * theta, &sinT, &cosT);
+        wb = sinT / s;
+        wa = cosT - d * wb;
     }
     return Normalized(Add(Scale(a, wa), Scale(b, wb)));
+}
+
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t)
+{
+    return Slerp(a, b, t, SlerpAngleOf(a, b));
 }
 
 AxisAngle ToAxisAngle(const Quaternion& q)
 {
     const Quaternion n = Normalized(q);
     const float a = std::acos(n.w);
-    const float s = std::sin(a);
+    // sin(acos w), without a second transcendental call.
+    const float s = static_cast<float>(std::sqrt(1.0 - double(n.w) * n.w));
     AxisAngle out;
     if (s < 0.001f) {
         out.x = 1.0f;

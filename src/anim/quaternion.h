@@ -37,6 +37,16 @@ Quaternion ExpPure(const Vector3& v);
 // no sign flip: a negative dot product takes the long way, which the spin
 // evaluation relies on. Nearly equal inputs interpolate linearly.
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+
+// The angle between two quaternions as Slerp works it out, to be kept for a
+// pair that is interpolated again and again.
+struct SlerpAngle {
+    float cosine;  // the dot product
+    float theta;   // its arc cosine (NaN when rounding put the dot above 1)
+};
+SlerpAngle SlerpAngleOf(const Quaternion& a, const Quaternion& b);
+// Slerp with the pair's angle already known: the same result.
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, SlerpAngle angle);
 // The normalised q as an axis and an angle in degrees; when the half angle's
 // sine is below 0.001 the axis is (1, 0, 0).
 AxisAngle ToAxisAngle(const Quaternion& q);
