@@ -50,6 +50,13 @@ void RequestPixelFormat()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// False when SDL found no display and fell back to a driver without a screen.
+bool HasScreen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 // SDL does not report a refused mode change: it falls back to the closest
 // mode it has. The change worked when the mode in force has the size asked for.
 bool FullScreenModeInForce(int width, int height)
@@ -70,6 +77,12 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
     bool refused = gWindow.classRegistered;
     if (!refused && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReportSdlError();
+        refused = true;
+    } else if (!refused && !IsHeadless() && !HasScreen()) {
+        // SDL falls back to its offscreen driver when it finds no display;
+        // an invisible show is only played when asked for.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "miraveld: no display to open the window on (--headless plays without one)\n");
         refused = true;
     }
     if (refused) {

@@ -1,0 +1,93 @@
+// Frame read-back and PNG files, checked with libpng's reader.
+#include "runtime/font.h"
+#include "runtime/frame_image.h"
+#include "runtime/runtime_state.h"
+#include "support/gl_context.h"
+#include "support/temp_dir.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+namespace {
+
+TEST(FrameImage, TopRowFirstIntoAnRgbPng)
+{
+    TestGLContext gl(8, 4);
+    REQUIRE_GL(gl);
+    // Bottom half blue, top half red (GL rows count from the bottom).
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 2, 8, 2);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    std::vector<std::uint8_t> rgb;
+    ReadFrameRGB(8, 4, rgb);
+    ASSERT_EQ(rgb.size(), 8u * 4 * 3);
+    EXPECT_EQ(rgb[0], 255);           // top-left red
+    EXPECT_EQ(rgb[2], 0);
+    EXPECT_EQ(rgb[3 * 8 * 3 + 2], 255);  // bottom-left blue
+
+    TempDir dir;
+    std::string path = (dir.Path() / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePngRGB(path, 8, 4, rgb, error)) << error;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 4u);
+    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
+    std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
+    EXPECT_EQ(back, rgb);
+}
+
+TEST(FrameImage, UnwritablePathIsAnError)
+{
+    std::vector<std::uint8_t> rgb(2 * 2 * 3, 0);
+    std::string error;
+    EXPECT_FALSE(WritePngRGB("/nonexistent-folder/frame.png", 2, 2, rgb, error));
+    EXPECT_NE(error.find("/nonexistent-folder/frame.png"), std::string::npos);
+    EXPECT_FALSE(WritePngRGB("unused.png", 3, 2, rgb, error));  // size does not match the pixels
+}
+
+TEST(Font, NinetySixListsThatDrawGlyphs)
+{
+    TestGLContext gl(64, 64);
+    REQUIRE_GL(gl);
+    ResetRuntimeState();
+    BuildFont();
+    ASSERT_NE(gRuntime.fontBase, 0u);
+    EXPECT_TRUE(glIsList(gRuntime.fontBase));
+    EXPECT_TRUE(glIsList(gRuntime.fontBase + 95));
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 64, 0, 64, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glRasterPos2i(4, 20);
+    glListBase(gRuntime.fontBase - 32);
+    glCallLists(2, GL_UNSIGNED_BYTE, "WM");
+    std::vector<std::uint8_t> rgb;
+    ReadFrameRGB(64, 64, rgb);
+    int lit = 0;
+    for (std::size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] > 128;
+    // Two bold 24-pixel capitals light well over a hundred pixels.
+    EXPECT_GT(lit, 100);
+
+    unsigned int base = gRuntime.fontBase;
+    KillFont();
+    EXPECT_EQ(gRuntime.fontBase, 0u);
+    EXPECT_FALSE(glIsList(base));
+}
+
+}  // namespace
