@@ -88,7 +88,8 @@ std::vector<Node> ReadNodes(const std::vector<std::uint8_t>& file)
     const auto top = Children(file);
     const Chunk* main = Find(top, 0x4D4D);
     if (!main) return nodes;
-    const Chunk* keyframer = Find(Children(main->data), 0xB000);
+    const auto sections = Children(main->data);
+    const Chunk* keyframer = Find(sections, 0xB000);
     if (!keyframer) return nodes;
     for (const Chunk& nodeChunk : Children(keyframer->data)) {
         if (nodeChunk.id < 0xB002 || nodeChunk.id > 0xB005) continue;

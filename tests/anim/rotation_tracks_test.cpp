@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -287,6 +288,31 @@ TEST(RotationTrack, ReaderRefusesAndCuts)
     EXPECT_EQ(skipped->keys[0].angle, 1);
     EXPECT_EQ(skipped->keys[0].axis.y, 1);
     EXPECT_EQ(skipped->startFrame, 4);
+}
+
+TEST(KeyTracks, HostileValuesEvaluateWithoutFailing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Angles too large to count their turns, and not numbers at all.
+    for (std::uint16_t mode : {0, 2, 3}) {
+        TrackBytes bytes(mode, 4);
+        bytes.Key(0, {nan, 0, 0, 1}).Key(10, {1e30f, 0, 1, 0}).Key(20, {-inf, 1, 0, 0}).Key(30, {5e9f, 0, 0, 1});
+        auto track = CreateRotationTrack(bytes.Data());
+        ASSERT_TRUE(track);
+        for (float frame : {nan, inf, -inf, -1e30f, 5.0f, 15.0f, 25.0f, 1e30f}) At(*track, frame);
+    }
+    // Frames that are not numbers hold an end value; infinite ones hold the
+    // end they point to.
+    TrackBytes bytes(0, 3);
+    bytes.Key(0, {1}).Key(10, {2}).Key(20, {3});
+    auto scalar = CreateScalarTrack(3, 0, bytes.Keys());
+    ASSERT_TRUE(scalar);
+    EXPECT_EQ(scalar->Evaluate(-inf), 1);
+    EXPECT_EQ(scalar->Evaluate(inf), 3);
+    const float held = scalar->Evaluate(nan);
+    EXPECT_TRUE(held == 1 || held == 3);
+    EXPECT_EQ(scalar->Evaluate(10), 2);
 }
 
 }  // namespace
