@@ -177,10 +177,24 @@ void UploadTextureImage(TextureEntry& entry, unsigned int glTextureName)
     entry.pixels = std::vector<std::uint8_t>();
 }
 
+namespace {
+
+// Uploads need a current GL context: without one GLU's mip-map builder
+// dereferences the null version string. Entries stay pending until a
+// window exists.
+bool HaveGLContext(const char* caller)
+{
+    if (glGetString(GL_VERSION)) return true;
+    Log() << caller << " : no GL context yet, nothing uploaded\n";
+    return false;
+}
+
+}  // namespace
+
 int UploadTextureAt(int index)
 {
     TextureEntry* entry = TextureAt(index);
-    if (!entry) return 0;
+    if (!entry || !HaveGLContext("TextureUpload")) return 0;
     Log() << "GenTexIndex...";
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -191,6 +205,9 @@ int UploadTextureAt(int index)
 
 void UploadPendingTextures()
 {
+    bool pending = false;
+    for (int i = 0; i < gTextures.count && !pending; ++i) pending = gTextures.items[i]->glName == -1;
+    if (!pending || !HaveGLContext("TexturesUpload")) return;
     for (int i = 0; i < gTextures.count; ++i) {
         TextureEntry& entry = *gTextures.items[i];
         if (entry.glName != -1) continue;
@@ -226,7 +243,7 @@ void* ProcTextureUpload(ParamBlock* params)
         return nullptr;
     }
     Log() << index << "\n";
-    UploadTextureAt(index);
+    if (!UploadTextureAt(index)) return nullptr;
     Log() << "DONE" << "\nPo\n";
     return nullptr;
 }

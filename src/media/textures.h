@@ -71,11 +71,14 @@ bool BindTextureIndex(int index);
 void UploadTextureImage(TextureEntry& entry, unsigned int glTextureName);
 
 // Uploads entry `index` under a newly generated texture name, whether or not
-// it was uploaded before. Returns 0 (uploading nothing) for an index outside
-// the table, else 1.
+// it was uploaded before. Returns 0 (uploading nothing, with a log line when
+// no GL context is current) for an index outside the table or without a
+// context, else 1.
 int UploadTextureAt(int index);
 
-// Uploads, in index order, every entry that has not been uploaded yet.
+// Uploads, in index order, every entry that has not been uploaded yet. Does
+// nothing (with a log line) while no GL context is current: the entries stay
+// pending for a later call.
 void UploadPendingTextures();
 
 // Script procedures.

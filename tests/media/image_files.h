@@ -43,7 +43,7 @@ inline std::vector<std::uint8_t> EncodeTga(const TgaFile& tga)
     out[14] = static_cast<std::uint8_t>(tga.height & 0xFF);
     out[15] = static_cast<std::uint8_t>(tga.height >> 8);
     out[16] = static_cast<std::uint8_t>(tga.depth);
-    out.insert(out.end(), tga.idField.begin(), tga.idField.end());
+    for (char c : tga.idField) out.push_back(static_cast<std::uint8_t>(c));
     // A colour map the reader must skip: bytes that would show as magenta.
     for (int i = 0; i < tga.colourMapLength; ++i) {
         out.push_back(0xFF);

@@ -258,6 +258,31 @@ TEST_F(TextureTableTest, SidesThatAreNotPowersOfTwoScaleWithoutLosingRows)
     }
 }
 
+TEST_F(TextureTableTest, UploadsWaitForAGLContext)
+{
+    // A script may ask for uploads before it opens its window.
+    show.Write("a.tga", SmallTga({200, 100, 50, 255}));
+    AcquireTexture("a.tga");
+    ParamBlock params{};
+    params[0] = NewIntCell(0);
+    {
+        LogCapture log;
+        UploadPendingTextures();
+        ProcTextureUpload(&params);
+        std::string text = log.Text();
+        EXPECT_EQ(Count(text, "no GL context yet"), 2u) << text;
+        EXPECT_EQ(text.find("DONE"), std::string::npos);
+    }
+    EXPECT_EQ(gTextures.items[0]->glName, -1);
+    EXPECT_FALSE(gTextures.items[0]->pixels.empty());
+
+    TestGLContext gl;
+    REQUIRE_GL(gl);
+    ProcTexturesUpload(&params);
+    EXPECT_NE(gTextures.items[0]->glName, -1);
+    EXPECT_TRUE(gTextures.items[0]->pixels.empty());
+}
+
 TEST_F(TextureTableTest, UploadLogs)
 {
     TestGLContext gl;
