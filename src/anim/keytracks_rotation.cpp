@@ -110,7 +110,6 @@ std::unique_ptr<RotationTrack> CreateRotationTrack(std::span<const std::uint8_t>
         keys[i].time = static_cast<float>(std::int64_t(frames[i]) - frames[0]);
     track->length = keys[count - 1].time;
     track->keys = std::move(keys);
-    track->currentKey = 0;
     // Two keys cannot make a closed loop: such a track repeats instead.
     if (count == 2) track->flags &= ~1u;
     track->Prepare();
