@@ -24,7 +24,6 @@
 #include "math/vector3.h"
 #include "render/frustum.h"
 #include "scene/mesh.h"
-#include "script/procedures.h"
 
 #include <array>
 #include <cstdint>
@@ -176,6 +175,3 @@ void PrepareSceneGroups(Scene& scene);
 // Returns the slot number, also when reading failed (the slot is used up,
 // empty); -1 with a log line when all kMaxScenes slots are taken.
 std::int32_t LoadSceneSlot(std::string_view fileName);
-
-// SceneLoad(file name) -> new int cell holding the slot number (or -1).
-void* ProcSceneLoad(ParamBlock* params);

@@ -421,8 +421,3 @@ std::int32_t LoadSceneSlot(std::string_view fileName)
     gScenes.sceneCount = s + 1;
     return s;
 }
-
-void* ProcSceneLoad(ParamBlock* params)
-{
-    return NewIntCell(LoadSceneSlot(static_cast<const char*>((*params)[0])));
-}

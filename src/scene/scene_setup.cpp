@@ -1,4 +1,4 @@
-// The scene set-up procedures: look-ups, face colours and object systems.
+// The scene procedures: loading, look-ups, face colours and object systems.
 #include "scene/scene_setup.h"
 
 #include "runtime/log.h"
@@ -35,6 +35,11 @@ SceneObject* ObjectByName(Scene& scene, ParamBlock* p)
 }
 
 }  // namespace
+
+void* ProcSceneLoad(ParamBlock* p)
+{
+    return NewIntCell(LoadSceneSlot(TextAt(p, 0)));
+}
 
 void* ProcFindCam(ParamBlock* p)
 {

@@ -1,8 +1,9 @@
-// The script procedures that prepare a loaded scene: material textures,
-// camera and object look-ups by name, flat face colours in place of
-// lightmaps, and an object's local system, origin and rotation point.
+// The script procedures of the scene slots: SceneLoad, and those that
+// prepare a loaded scene — material textures, camera and object look-ups by
+// name, flat face colours in place of lightmaps, and an object's local
+// system, origin and rotation point.
 //
-// The first parameter is always the scene number SceneLoad returned. Colour
+// After SceneLoad, the first parameter is always the scene number it returned. Colour
 // and coordinate parameters are integers in thousandths; coordinates are
 // then divided by 50 like every position of a scene file, axes and colours
 // are not. A scene, object or camera number that names nothing makes the
@@ -11,6 +12,9 @@
 
 #include "script/procedures.h"
 
+// (file name) -> new int cell holding the slot number, -1 when every slot
+// is taken.
+void* ProcSceneLoad(ParamBlock* params);
 // (scene) every material's textureIndex = its texture map's entry in the
 // texture table; a material without a map keeps -1.
 void* ProcSceneLoadTextures(ParamBlock* params);

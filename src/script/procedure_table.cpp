@@ -8,7 +8,6 @@
 #include "media/textures.h"
 #include "runtime/log.h"
 #include "runtime/runtime_procedures.h"
-#include "scene/scene.h"
 #include "scene/scene_setup.h"
 #include "script/builtins.h"
 
@@ -121,7 +120,7 @@ void RegisterAllProcedures()
     RegisterProcedure("SceneObjSetLocSys", ProcSceneObjSetLocSys, 14);
     RegisterProcedure("SceneObjSetOrig", ProcSceneObjSetOrig, 5);
     RegisterProcedure("SceneObjSetRotPoint", ProcSceneObjSetRotPoint, 5);
-    RegisterProcedure("SceneLoadTextures", NotAvailable<"SceneLoadTextures">);
+    RegisterProcedure("SceneLoadTextures", ProcSceneLoadTextures, 1);
     RegisterProcedure("TexturesUpload", ProcTexturesUpload, 0);
     RegisterProcedure("SceneFlightLightMap", NotAvailable<"SceneFlightLightMap">);
     RegisterProcedure("SceneMotion", NotAvailable<"SceneMotion">);

@@ -1,7 +1,7 @@
 #include "scene_test_support.h"
 
 #include "datalib/datalib.h"
-#include "script/procedures.h"
+#include "scene/scene_setup.h"
 
 #include <cstring>
 

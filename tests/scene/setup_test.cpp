@@ -1,5 +1,7 @@
 #include "scene_test_support.h"
 
+#include "datalib/datalib.h"
+#include "media/textures.h"
 #include "scene/scene_setup.h"
 
 #include <cmath>
@@ -150,6 +152,95 @@ TEST_F(SetupTest, NumbersThatNameNothingChangeNothing)
     EXPECT_NE(text.find("SceneObjSetLocSys: scene 0 has no object 3"), std::string::npos);
     EXPECT_NE(text.find("Orig ObjIndex-1\n"), std::string::npos);
     EXPECT_NE(text.find("RotPoint ObjIndex-1\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An uncompressed 24-bit TGA of one pixel.
+std::string OnePixelTga()
+{
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 24;
+    return tga + std::string("\x10\x20\x30", 3);
+}
+
+class SceneTexturesTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        ResetTextures();
+        ResetDataLib();
+    }
+    void TearDown() override
+    {
+        ResetTextures();
+        ResetScriptTables();
+        SceneTest::TearDown();
+    }
+};
+
+TEST_F(SceneTexturesTest, MaterialsShareTheirTextureEntries)
+{
+    TempDir dir(true);
+    dir.Write("wall.tga", OnePixelTga());
+    SceneFile first;
+    first.materials = {NamedMaterial("a", {}, "wall.tga"), NamedMaterial("bare")};
+    SceneFile second;
+    second.materials = {NamedMaterial("b", {}, "floor.tga"), NamedMaterial("c", {}, "wall.tga")};
+    dir.Write("first.3ds", WriteSceneFile(first));
+    dir.Write("second.3ds", WriteSceneFile(second));
+    ASSERT_EQ(LoadSceneSlot("first.3ds"), 0);
+    ASSERT_EQ(LoadSceneSlot("second.3ds"), 1);
+
+    LogCapture log;
+    for (std::int32_t s : {0, 1, 7}) {
+        Params p{s};
+        EXPECT_EQ(ProcSceneLoadTextures(&p.block), nullptr);
+    }
+    const Scene& a = gScenes.scenes[0];
+    const Scene& b = gScenes.scenes[1];
+    EXPECT_EQ(a.materials[0].textureIndex, 0);
+    EXPECT_EQ(a.materials[1].textureIndex, -1);  // no texture map
+    EXPECT_EQ(b.materials[0].textureIndex, 1);   // missing file: an entry without an image
+    EXPECT_EQ(b.materials[1].textureIndex, 0);   // the same image, read once
+    EXPECT_EQ(gTextures.count, 2);
+    EXPECT_EQ(gTextures.items[0]->width, 1);
+    std::string text = log.Text();
+    EXPECT_NE(text.find("Searching for wall.tga\nBIN=wall.tga\n"), std::string::npos);
+    EXPECT_NE(text.find("wall.tga has index 0\n"), std::string::npos);
+    EXPECT_EQ(text.find("BIN=wall.tga"), text.rfind("BIN=wall.tga"));
+    EXPECT_NE(text.find("Material bare has no texture map"), std::string::npos);
+    EXPECT_NE(text.find("SceneLoadTextures: no scene 7 is loaded"), std::string::npos);
+}
+
+TEST_F(SceneTexturesTest, UpperCaseTextureNamesFindTheirFiles)
+{
+    REQUIRE_FIXTURES();
+    std::error_code ec;
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(FixturesDir() / "3ds");
+    std::int32_t slot = LoadSceneSlot("test1.3ds");
+    Params p{slot};
+    ProcSceneLoadTextures(&p.block);
+    std::filesystem::current_path(previous, ec);
+
+    // IMAGE1.JPG and CWALL02.JPG are IMAGE1.jpg and CWALL02.jpg on disk;
+    // IMAGE2.JPG is not there at all.
+    const Scene& scene = gScenes.scenes[static_cast<std::size_t>(slot)];
+    ASSERT_EQ(scene.materials.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const Material& m = scene.materials[static_cast<std::size_t>(i)];
+        TextureEntry* entry = TextureAt(m.textureIndex);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->name, *m.textureName);
+        EXPECT_EQ(entry->width > 0, *m.textureName != "IMAGE2.JPG") << entry->name;
+    }
 }
 
 }  // namespace
