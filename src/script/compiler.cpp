@@ -57,23 +57,17 @@ struct CellStore {
     bool keep = false;
     std::vector<std::unique_ptr<std::byte[]>> temporary;
 
-    void* New(std::size_t size)
+    void* Temporary(const void* bytes, std::size_t size)
     {
-        if (keep) {
-            gScript.cells.push_back(std::make_unique<std::byte[]>(size));
-            return gScript.cells.back().get();
-        }
-        temporary.push_back(std::make_unique<std::byte[]>(size));
+        temporary.push_back(std::make_unique<std::byte[]>(kCellSize));
+        std::memcpy(temporary.back().get(), bytes, size);
         return temporary.back().get();
     }
-    std::int32_t* Int(std::int32_t v) { auto* c = static_cast<std::int32_t*>(New(4)); *c = v; return c; }
-    float* Float(float v) { auto* c = static_cast<float*>(New(4)); *c = v; return c; }
-    char* String(const std::string& text)
+    void* Int(std::int32_t v) { return keep ? NewIntCell(v) : Temporary(&v, sizeof v); }
+    void* Float(float v) { return keep ? NewFloatCell(v) : Temporary(&v, sizeof v); }
+    void* String(const std::string& text)
     {
-        auto* c = static_cast<char*>(New(128));
-        std::memcpy(c, text.data(), text.size());
-        c[text.size()] = '\0';
-        return c;
+        return keep ? NewStringCell(text) : Temporary(text.c_str(), text.size() + 1);
     }
 };
 
@@ -271,13 +265,24 @@ struct LineParser {
     }
 };
 
-// A call with fewer parameters than its procedure needs would read a null slot.
-bool EnoughParams(const Procedure& proc, std::int32_t count)
+// A call with fewer parameters than its procedure needs would read a null
+// slot; so would a needed parameter naming a variable that holds nothing
+// (declared with a procedure that returns no cell).
+bool EnoughParams(const Procedure& proc, const ParamBlock& block, std::int32_t count)
 {
-    if (count >= proc.minParams) return true;
-    REPORT(std::string(" : Procedure '") + proc.name + "' needs " + std::to_string(proc.minParams) +
-           " parameters but got " + std::to_string(count) + "\n");
-    return false;
+    if (count < proc.minParams) {
+        REPORT(std::string(" : Procedure '") + proc.name + "' needs " + std::to_string(proc.minParams) +
+               " parameters but got " + std::to_string(count) + "\n");
+        return false;
+    }
+    for (int i = 0; i < proc.minParams; ++i) {
+        if (!block[i]) {
+            REPORT(std::string(" : Parameter ") + std::to_string(i + 1) + " of '" + proc.name +
+                   "' is a variable without a value\n");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CompileInit(LineParser& line)
@@ -299,7 +304,7 @@ bool CompileInit(LineParser& line)
         line.echo = first;
         if (!line.ParamList(block, count, cells)) return false;
         const Procedure& proc = gScript.procedures[index];
-        if (!EnoughParams(proc, count)) return false;
+        if (!EnoughParams(proc, block, count)) return false;
         Log() << line.echo << "\n";
         proc.handler(&block);
         return true;
@@ -326,7 +331,7 @@ bool CompileInit(LineParser& line)
         line.echo = first + " = " + procName;
         if (!line.ParamList(block, count, cells)) return false;
         const Procedure& proc = gScript.procedures[index];
-        if (!EnoughParams(proc, count)) return false;
+        if (!EnoughParams(proc, block, count)) return false;
         Log() << line.echo << "\n";
         var->storage = proc.handler(&block);
         gScript.variables.push_back(std::move(var));
@@ -376,7 +381,7 @@ bool CompileCode(LineParser& line)
     line.echo = std::to_string(start) + ";" + std::to_string(end) + "; _" + name;
     if (!line.ParamList(call->params, call->paramCount, cells)) return false;
     const Procedure& proc = gScript.procedures[index];
-    if (!EnoughParams(proc, call->paramCount)) return false;
+    if (!EnoughParams(proc, call->params, call->paramCount)) return false;
 
     // The order: the first number after the parameter list, if any.
     while (!line.AtEnd() && !IsDigit(line.Peek()) && line.Peek() != '-') ++line.pos;

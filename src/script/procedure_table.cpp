@@ -42,9 +42,9 @@ int FindVariable(std::string_view name)
 
 namespace {
 
-void* NewCell(std::size_t size)
+void* NewCell()
 {
-    gScript.cells.push_back(std::make_unique<std::byte[]>(size));
+    gScript.cells.push_back(std::make_unique<std::byte[]>(kCellSize));
     return gScript.cells.back().get();
 }
 
@@ -66,21 +66,21 @@ void* NotAvailable(ParamBlock*)
 
 std::int32_t* NewIntCell(std::int32_t value)
 {
-    auto* cell = static_cast<std::int32_t*>(NewCell(sizeof value));
+    auto* cell = static_cast<std::int32_t*>(NewCell());
     *cell = value;
     return cell;
 }
 
 float* NewFloatCell(float value)
 {
-    auto* cell = static_cast<float*>(NewCell(sizeof value));
+    auto* cell = static_cast<float*>(NewCell());
     *cell = value;
     return cell;
 }
 
 char* NewStringCell(std::string_view text)
 {
-    auto* cell = static_cast<char*>(NewCell(128));
+    auto* cell = static_cast<char*>(NewCell());
     std::size_t n = std::min<std::size_t>(text.size(), 127);
     std::memcpy(cell, text.data(), n);
     cell[n] = '\0';

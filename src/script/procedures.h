@@ -72,8 +72,11 @@ void RegisterAllProcedures();
 int FindProcedure(std::string_view name);
 int FindVariable(std::string_view name);
 
-// Heap cells for parameters and results: 4-byte cells and 128-byte strings.
-// They are kept until the process ends (the show format never frees them).
+// Heap cells for parameters and results, kept until the process ends (the
+// show format never frees them). Every cell is 128 zeroed bytes, the size of a
+// string cell: a procedure that reads a string where the script passed a
+// number or a variable then stays inside the cell and finds a terminator.
+constexpr std::size_t kCellSize = 128;
 std::int32_t* NewIntCell(std::int32_t value);
 float* NewFloatCell(float value);
 char* NewStringCell(std::string_view text);

@@ -40,6 +40,7 @@ const ErrorCase kErrors[] = {
     {".init\nnothing(1\n", 2, " : Unexpected end of line \n"},
     {".init\nx = int()\n", 2, " : Procedure 'int' needs 1 parameters but got 0\n"},
     {".code\n0;10;OsciLine(1, 2, 3, 4)\n", 2, " : Procedure 'OsciLine' needs 5 parameters but got 4\n"},
+    {".init\nv = nothing()\nx = int(v)\n", 3, " : Parameter 1 of 'int' is a variable without a value\n"},
 };
 
 TEST_F(ScriptTest, EveryErrorReportsItsLineAndMessage)
@@ -184,6 +185,22 @@ TEST_F(ScriptTest, ProcedureTable)
     EXPECT_EQ(FindProcedure("Int"), -1);
     EXPECT_EQ(FindProcedure("Clear"), 13);
     EXPECT_EQ(FindProcedure("Test"), 67);
+}
+
+}  // namespace
+
+namespace {
+
+// A procedure that reads a string where the script passed a number or a
+// variable stays inside the cell and finds a terminator.
+TEST_F(ScriptTest, EveryCellReadsAsATerminatedString)
+{
+    ASSERT_EQ(Compile(".init\nv = int(1094795585)\n.code\n0;1;nothing(v, 1094795585, 2.5, \"ab\")\n"), 0);
+    for (int slot = 0; slot < 4; ++slot) {
+        const char* text = static_cast<const char*>(Call(0).params[slot]);
+        EXPECT_LT(strnlen(text, kCellSize), kCellSize) << slot;
+    }
+    EXPECT_STREQ(static_cast<const char*>(Call(0).params[0]), "AAAA");
 }
 
 }  // namespace
