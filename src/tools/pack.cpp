@@ -1,10 +1,223 @@
-// `miraveld pack`: not built yet.
+// `miraveld pack`: builds a data archive from files and folders.
+//
+//   miraveld pack -o ARCHIVE [--store] [--solid] [--audio auto|off]
+//                 [--rar-marker] [--password-file FILE] FILE_OR_FOLDER...
+//
+// Entries come in the order given; a folder is walked in sorted name order
+// and its files are stored under their path relative to it, with backslashes
+// between folders, as archivers on MS-DOS wrote them. Folders themselves get
+// no entry. The password (from --password-file or MIRAVELD_PASSWORD) enciphers
+// every entry; it is never printed.
 #include "tools/tools.h"
 
-#include <cstdio>
+#include "datalib/datalib.h"
+#include "datalib/rar_reader.h"
+#include "runtime/options.h"
+#include "tools/rar_writer.h"
 
-int RunPack(const std::vector<std::string>&)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The format keeps sizes in 32 bits and the reader counts them signed.
+constexpr std::uintmax_t kMaxFileSize = 0x7FFFFFFF;
+constexpr std::size_t kMaxPasswordLength = 127;
+constexpr std::size_t kMaxStoredName = 0xFFFF - 32;
+
+struct PackSource {
+    fs::path path;
+    std::string name;  // stored name
+};
+
+int Usage(const char* message)
 {
-    std::fprintf(stderr, "miraveld pack: not available yet\n");
-    return 1;
+    std::fprintf(stderr,
+                 "miraveld pack: %s\n"
+                 "usage: miraveld pack -o ARCHIVE [--store] [--solid] [--audio auto|off] [--rar-marker]\n"
+                 "                     [--password-file FILE] FILE_OR_FOLDER...\n",
+                 message);
+    return 2;
+}
+
+// Files below `folder`, depth first in sorted name order.
+bool WalkFolder(const fs::path& folder, const std::string& prefix, std::vector<PackSource>& sources)
+{
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    if (ec) {
+        std::fprintf(stderr, "miraveld pack: cannot read the folder %s\n", folder.string().c_str());
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
+    for (const auto& e : entries) {
+        std::string name = prefix + e.path().filename().string();
+        if (e.is_directory(ec) && !e.is_symlink(ec)) {
+            if (!WalkFolder(e.path(), name + "\\", sources)) return false;
+        } else if (e.is_regular_file(ec)) {
+            sources.push_back({e.path(), name});
+        }
+    }
+    return true;
+}
+
+bool ReadWhole(const fs::path& path, std::vector<std::uint8_t>& data)
+{
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxFileSize) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    data.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size);
+}
+
+std::time_t ModificationTime(const fs::path& path)
+{
+    std::error_code ec;
+    auto t = fs::last_write_time(path, ec);
+    if (ec) return 0;
+    auto system = std::chrono::file_clock::to_sys(t);
+    return std::chrono::system_clock::to_time_t(system);
+}
+
+// Names the engine cannot tell apart: it returns the first of them.
+void WarnAboutNames(const std::vector<PackSource>& sources)
+{
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i].name.size() > kRarMaxNameLength)
+            std::fprintf(stderr, "miraveld pack: warning: %s is longer than %zu bytes; the engine compares only those\n",
+                         sources[i].name.c_str(), kRarMaxNameLength);
+        for (std::size_t j = 0; j < i; ++j)
+            if (RarNamesMatch(sources[i].name, sources[j].name)) {
+                std::fprintf(stderr, "miraveld pack: warning: %s has the same archive name as %s; the engine reads only the first\n",
+                             sources[i].name.c_str(), sources[j].name.c_str());
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+int RunPack(const std::vector<std::string>& args)
+{
+    RarWriterOptions options;
+    std::string output, passwordFile;
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == "-o") {
+            if (!value(output)) return Usage("-o needs a file name");
+        } else if (a == "--store") {
+            options.store = true;
+        } else if (a == "--solid") {
+            options.solid = true;
+        } else if (a == "--rar-marker") {
+            options.rarMarker = true;
+        } else if (a == "--audio") {
+            std::string mode;
+            if (!value(mode) || (mode != "auto" && mode != "off")) return Usage("--audio takes auto or off");
+            options.audioAuto = mode == "auto";
+        } else if (a == "--password-file") {
+            if (!value(passwordFile)) return Usage("--password-file needs a file name");
+        } else if (a == "--") {
+            inputs.insert(inputs.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage(("unknown option " + a).c_str());
+        } else {
+            inputs.push_back(a);
+        }
+    }
+    if (output.empty()) return Usage("no archive named (-o ARCHIVE)");
+    if (inputs.empty()) return Usage("nothing to pack");
+
+    std::string error;
+    if (!LoadPassword(passwordFile, false, options.password, error)) {
+        std::fprintf(stderr, "miraveld pack: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.password.size() > kMaxPasswordLength) {
+        SecureWipe(options.password.data(), options.password.size());
+        return Usage("the password is longer than 127 characters");
+    }
+    if (!options.password.empty() && !IsShowPasswordForm(options.password))
+        std::fprintf(stderr,
+                     "miraveld pack: warning: the password is not 0x followed by eight hexadecimal digits; "
+                     "the player will not accept it\n");
+
+    std::vector<PackSource> sources;
+    std::error_code ec;
+    for (const std::string& input : inputs) {
+        fs::path path(input);
+        if (fs::is_directory(path, ec)) {
+            if (!WalkFolder(path, "", sources)) return 1;
+        } else if (fs::is_regular_file(path, ec)) {
+            sources.push_back({path, path.filename().string()});
+        } else {
+            std::fprintf(stderr, "miraveld pack: cannot read %s\n", input.c_str());
+            return 1;
+        }
+    }
+    // The archive being written is not one of its own entries.
+    std::erase_if(sources, [&](const PackSource& s) { return fs::equivalent(s.path, output, ec); });
+    for (const PackSource& s : sources)
+        if (s.name.size() > kMaxStoredName) {
+            std::fprintf(stderr, "miraveld pack: the name %s is too long for the archive\n", s.name.c_str());
+            return 1;
+        }
+    WarnAboutNames(sources);
+
+    std::FILE* out = std::fopen(output.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "miraveld pack: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    RarWriter writer;
+    bool ok = RarWriterBegin(writer, out, options);
+    SecureWipe(options.password.data(), options.password.size());
+    std::uint64_t totalIn = 0, totalOut = 0;
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; ok && i < sources.size(); ++i) {
+        const PackSource& s = sources[i];
+        if (!ReadWhole(s.path, data)) {
+            std::fprintf(stderr, "miraveld pack: cannot read %s\n", s.path.string().c_str());
+            ok = false;
+            break;
+        }
+        RarWrittenEntry written;
+        if (!RarWriterAdd(writer, s.name, data, ModificationTime(s.path), written)) {
+            std::fprintf(stderr, "miraveld pack: cannot write %s\n", output.c_str());
+            ok = false;
+            break;
+        }
+        totalIn += written.unpackedSize;
+        totalOut += written.packedSize;
+    }
+    RarWriterEnd(writer);
+    if (std::fclose(out) != 0 && ok) {
+        std::fprintf(stderr, "miraveld pack: cannot write %s\n", output.c_str());
+        ok = false;
+    }
+    if (!ok) {
+        fs::remove(output, ec);
+        return 1;
+    }
+    std::printf("%zu files, %llu bytes packed into %llu\n", sources.size(), static_cast<unsigned long long>(totalIn),
+                static_cast<unsigned long long>(totalOut));
+    return 0;
 }

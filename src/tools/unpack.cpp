@@ -1,10 +1,162 @@
-// `miraveld unpack`: not built yet.
+// `miraveld unpack`: lists or extracts the entries of a data archive.
+//
+//   miraveld unpack [--list] [-o DIR] [--password-file FILE] ARCHIVE [NAME...]
+//
+// Extraction writes every entry (or the entries matching the NAMEs under the
+// archive's name rule) below DIR, backslashes in stored names becoming
+// folders. Names that are absolute or climb out of DIR are refused; an entry
+// that fails its CRC check is not written. Archives with the usual RAR marker
+// are read too.
 #include "tools/tools.h"
 
-#include <cstdio>
+#include "datalib/rar_reader.h"
+#include "runtime/options.h"
 
-int RunUnpack(const std::vector<std::string>&)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage(const char* message)
 {
-    std::fprintf(stderr, "miraveld unpack: not available yet\n");
-    return 1;
+    std::fprintf(stderr,
+                 "miraveld unpack: %s\n"
+                 "usage: miraveld unpack [--list] [-o DIR] [--password-file FILE] ARCHIVE [NAME...]\n",
+                 message);
+    return 2;
+}
+
+// The path below the output folder for a stored name, or empty when the
+// name would leave it.
+fs::path OutputPath(const std::string& name)
+{
+    if (name.empty() || name[0] == '\\' || name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return {};
+    fs::path path;
+    std::string part;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '\\' && name[i] != '/') {
+            part += name[i];
+            continue;
+        }
+        if (part == "..") return {};
+        if (!part.empty() && part != ".") path /= part;
+        part.clear();
+    }
+    return path;
+}
+
+void PrintEntry(const RarEntry& e)
+{
+    std::printf("%10u %10u  0x%02x  %c%c  %s\n", e.packedSize, e.unpackedSize, e.method,
+                (e.flags & kRarEncrypted) ? 'E' : '-', (e.flags & kRarSolidEntry) ? 'S' : '-', e.name.c_str());
+}
+
+bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& data)
+{
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunUnpack(const std::vector<std::string>& args)
+{
+    bool list = false;
+    std::string outDir = ".", passwordFile, archivePath;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--list") {
+            list = true;
+        } else if (a == "-o" || a == "--password-file") {
+            if (i + 1 >= args.size()) return Usage((a + " needs a value").c_str());
+            (a == "-o" ? outDir : passwordFile) = args[++i];
+        } else if (a.size() > 1 && a[0] == '-' && archivePath.empty()) {
+            return Usage(("unknown option " + a).c_str());
+        } else if (archivePath.empty()) {
+            archivePath = a;
+        } else {
+            names.push_back(a);
+        }
+    }
+    if (archivePath.empty()) return Usage("no archive named");
+
+    std::string password, error;
+    if (!list && !LoadPassword(passwordFile, false, password, error)) {
+        std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* file = std::fopen(archivePath.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "miraveld unpack: cannot read %s\n", archivePath.c_str());
+        return 1;
+    }
+    bool opened = RarOpenArchive(file, password, true);
+    SecureWipe(password.data(), password.size());
+    if (!opened) {
+        RarCloseArchive();
+        std::fclose(file);
+        std::fprintf(stderr, "miraveld unpack: %s is not a data archive\n", archivePath.c_str());
+        return 1;
+    }
+
+    int result = 0;
+    std::vector<bool> found(names.size(), false);
+    bool haveKey = !gRarReader.password.empty();
+    if (list) std::printf("%10s %10s  %-4s  %-2s  %s\n", "packed", "unpacked", "meth", "fl", "name");
+    RarEntry entry;
+    std::vector<std::uint8_t> data;
+    for (RarBlock block; (block = RarNextBlock(entry)) != RarBlock::End;) {
+        if (block != RarBlock::File) continue;
+        if (list) {
+            PrintEntry(entry);
+            continue;
+        }
+        bool wanted = names.empty();
+        for (std::size_t n = 0; n < names.size(); ++n)
+            if (!found[n] && RarNamesMatch(names[n], entry.name)) found[n] = wanted = true;
+        if (!wanted && !gRarReader.solid) continue;
+
+        fs::path relative = wanted ? OutputPath(entry.name) : fs::path();
+        if (wanted && relative.empty()) {
+            std::fprintf(stderr, "miraveld unpack: refused the name %s (outside the output folder)\n", entry.name.c_str());
+            result = 1;
+            wanted = false;
+            if (!gRarReader.solid) continue;
+        }
+        if (wanted && (entry.flags & kRarEncrypted) && !haveKey) {
+            std::fprintf(stderr, "miraveld unpack: %s: encrypted entry, no password set (--password-file or MIRAVELD_PASSWORD)\n",
+                         entry.name.c_str());
+            result = 1;
+            wanted = false;
+            if (!gRarReader.solid) continue;
+        }
+        bool ok = RarProcessEntry(entry, wanted ? &data : nullptr);
+        if (!wanted) continue;
+        if (!ok) {
+            std::fprintf(stderr, "miraveld unpack: %s: damaged entry or wrong password, not written\n", entry.name.c_str());
+            result = 1;
+            continue;
+        }
+        if (!WriteFile(fs::path(outDir) / relative, data)) {
+            std::fprintf(stderr, "miraveld unpack: cannot write %s\n", (fs::path(outDir) / relative).string().c_str());
+            result = 1;
+        }
+    }
+    RarCloseArchive();
+    std::fclose(file);
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (!found[n]) {
+            std::fprintf(stderr, "miraveld unpack: %s: no such entry\n", names[n].c_str());
+            result = 1;
+        }
+    return result;
 }

@@ -1,0 +1,131 @@
+// Archive writer. Headers carry their CRC (low 16 bits of the CRC-32 of the
+// header after the CRC field) as RAR tools expect, although the engine's
+// reader does not check them.
+#include "tools/rar_writer.h"
+
+#include "datalib/crc32.h"
+#include "datalib/rar_reader.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kMainBlock = 0x73;
+constexpr std::uint16_t kWindow1M = 0x0080;  // dictionary-size bits of a file block
+constexpr std::uint8_t kHostMsDos = 0;
+constexpr std::uint8_t kUnpackVersion = 20;
+constexpr std::uint8_t kMethodNormal = 0x33;
+constexpr std::uint32_t kArchiveAttribute = 0x20;
+
+void Put16(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+bool WriteHeader(std::FILE* out, std::vector<std::uint8_t>& header)
+{
+    std::uint32_t crc = Crc32(std::span(header).subspan(2));
+    header[0] = static_cast<std::uint8_t>(crc);
+    header[1] = static_cast<std::uint8_t>(crc >> 8);
+    return std::fwrite(header.data(), 1, header.size(), out) == header.size();
+}
+
+}  // namespace
+
+std::uint32_t RarDosTime(std::time_t time)
+{
+    std::tm t{};
+    if (!localtime_r(&time, &t) || t.tm_year < 80) return (0u << 25) | (1u << 21) | (1u << 16);
+    return static_cast<std::uint32_t>(t.tm_year - 80) << 25 | static_cast<std::uint32_t>(t.tm_mon + 1) << 21 |
+           static_cast<std::uint32_t>(t.tm_mday) << 16 | static_cast<std::uint32_t>(t.tm_hour) << 11 |
+           static_cast<std::uint32_t>(t.tm_min) << 5 | static_cast<std::uint32_t>(t.tm_sec / 2);
+}
+
+bool RarWriterBegin(RarWriter& writer, std::FILE* out, const RarWriterOptions& options)
+{
+    writer.out = out;
+    writer.options = options;
+    Pack20Begin(writer.stream);
+    const char* marker = options.rarMarker ? "Rar!\x1a\x07\x00" : "MIRAVEL";
+    if (std::fwrite(marker, 1, 7, out) != 7) return false;
+    std::vector<std::uint8_t> header = {0, 0, kMainBlock};
+    Put16(header, options.solid ? kRarMainSolid : 0);
+    Put16(header, 13);
+    Put16(header, 0);
+    Put32(header, 0);
+    return WriteHeader(out, header);
+}
+
+bool RarWriterAdd(RarWriter& writer, const std::string& name, std::span<const std::uint8_t> data,
+                  std::time_t modified, RarWrittenEntry& written)
+{
+    const RarWriterOptions& o = writer.options;
+    bool encrypt = !o.password.empty();
+    written = RarWrittenEntry{};
+    written.unpackedSize = static_cast<std::uint32_t>(data.size());
+
+    // Empty files are stored: a compressed entry of no bytes would have to
+    // carry tables for nothing, and stored entries stay out of the solid stream.
+    std::vector<std::uint8_t> packed;
+    if (o.store || data.empty()) {
+        written.method = kRarMethodStored;
+        packed.assign(data.begin(), data.end());
+    } else {
+        written.method = kMethodNormal;
+        written.solid = o.solid && writer.stream.started;
+        if (!o.solid) Pack20Begin(writer.stream);
+        Pack20Options po;
+        po.audioChannels = o.audioAuto ? Pack20AudioChannels(data) : 0;
+        po.endMarker = encrypt;
+        Pack20Result r = Pack20Compress(writer.stream, data, po);
+        packed = std::move(r.bytes);
+        written.audio = r.audio;
+        // Data that does not compress is stored, unless a solid stream needs
+        // it in its window.
+        if (!o.solid && packed.size() >= data.size()) {
+            written.method = kRarMethodStored;
+            written.audio = false;
+            packed.assign(data.begin(), data.end());
+        }
+    }
+    if (encrypt) {
+        packed.resize((packed.size() + 15) & ~std::size_t{15}, 0);
+        RarCipher cipher;
+        CipherSetup(cipher, o.password);
+        for (std::size_t i = 0; i < packed.size(); i += 16) CipherEncryptBlock(cipher, packed.data() + i);
+        CipherWipe(cipher);
+    }
+    written.packedSize = static_cast<std::uint32_t>(packed.size());
+
+    std::uint16_t flags = kRarHasData | kWindow1M;
+    if (encrypt) flags |= kRarEncrypted;
+    if (written.solid) flags |= kRarSolidEntry;
+    std::vector<std::uint8_t> header = {0, 0, kRarFileBlock};
+    Put16(header, flags);
+    Put16(header, static_cast<std::uint32_t>(32 + name.size()));
+    Put32(header, written.packedSize);
+    Put32(header, written.unpackedSize);
+    header.push_back(kHostMsDos);
+    Put32(header, Crc32(data));
+    Put32(header, RarDosTime(modified));
+    header.push_back(kUnpackVersion);
+    header.push_back(written.method);
+    Put16(header, static_cast<std::uint32_t>(name.size()));
+    Put32(header, kArchiveAttribute);
+    header.insert(header.end(), name.begin(), name.end());
+    if (!WriteHeader(writer.out, header)) return false;
+    return std::fwrite(packed.data(), 1, packed.size(), writer.out) == packed.size();
+}
+
+void RarWriterEnd(RarWriter& writer)
+{
+    SecureWipe(writer.options.password.data(), writer.options.password.size());
+    writer.options.password.clear();
+}

@@ -1,0 +1,174 @@
+// The packer's archives read back by the engine's reader in every mode:
+// stored and compressed, solid, encrypted (with an odd-length password too),
+// audio with one and four channels, and an entry over 1 MiB so that the
+// window wraps.
+#include "rar_test_archive.h"
+#include "tools/rar_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct NamedData {
+    std::string name;
+    Bytes data;
+};
+
+const std::vector<NamedData>& DataSet()
+{
+    static const std::vector<NamedData> set = [] {
+        Bytes runs;
+        for (int i = 0; i < 3000; ++i) runs.push_back(static_cast<std::uint8_t>("abc"[i % 3]));
+        runs.resize(runs.size() + 5000, 0);
+        return std::vector<NamedData>{
+            {"script.txt", TextData(2000, 7)},
+            {"data\\big.txt", TextData(1200 * 1024 + 17, 8)},  // over 1 MiB: the window wraps
+            {"data\\runs.bin", runs},                          // matches shorter than their distance
+            {"empty.txt", {}},
+            {"noise.bin", RandomData(40000)},
+            {"sound\\mono8.wav", WavData(1, 8, 40000)},
+            {"sound\\stereo16.wav", WavData(2, 16, 20000)},
+            {"script2.txt", TextData(3000, 7)},  // much like the first: a solid stream reuses it
+        };
+    }();
+    return set;
+}
+
+Bytes Pack(const std::vector<NamedData>& entries, const RarWriterOptions& options,
+           std::vector<RarWrittenEntry>* written = nullptr)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    RarWriter writer;
+    EXPECT_TRUE(RarWriterBegin(writer, out, options));
+    for (const NamedData& e : entries) {
+        RarWrittenEntry w;
+        EXPECT_TRUE(RarWriterAdd(writer, e.name, e.data, 0, w));
+        if (written) written->push_back(w);
+    }
+    RarWriterEnd(writer);
+    std::fclose(out);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+TEST(RarRoundTrip, EveryModeGivesBackTheBytes)
+{
+    for (bool store : {false, true})
+        for (bool solid : {false, true})
+            for (const char* password : {"", "0x0badc0de", "abc"}) {
+                if (store && *password == 'a') continue;
+                RarWriterOptions options;
+                options.store = store;
+                options.solid = solid;
+                options.password = password;
+                std::string mode = std::string(store ? "stored" : "compressed") + (solid ? " solid" : "") +
+                                   " password '" + password + "'";
+                std::vector<RarWrittenEntry> written;
+                Bytes archive = Pack(DataSet(), options, &written);
+                for (std::size_t i = 0; i < DataSet().size(); ++i) {
+                    const NamedData& e = DataSet()[i];
+                    Bytes out;
+                    ASSERT_TRUE(ExtractFromBytes(archive, e.name, password, out)) << mode << ": " << e.name;
+                    EXPECT_EQ(out, e.data) << mode << ": " << e.name;
+                    if (*password && !e.data.empty()) {
+                        EXPECT_FALSE(ExtractFromBytes(archive, e.name, "0x0badc0df", out)) << mode << ": " << e.name;
+                        EXPECT_FALSE(ExtractFromBytes(archive, e.name, "", out)) << mode << ": " << e.name;
+                    }
+                    EXPECT_EQ(written[i].method, store || e.data.empty() ? 0x30 : (e.name == "noise.bin" && !solid ? 0x30 : 0x33))
+                        << mode << ": " << e.name;
+                }
+                // Asking twice gives the same bytes: every look-up starts afresh.
+                Bytes first, second;
+                ASSERT_TRUE(ExtractFromBytes(archive, "script2.txt", password, first));
+                ASSERT_TRUE(ExtractFromBytes(archive, "script2.txt", password, second));
+                EXPECT_EQ(first, second);
+            }
+}
+
+TEST(RarRoundTrip, SolidEntriesBuildOnEachOther)
+{
+    RarWriterOptions plain, solid;
+    solid.solid = true;
+    std::vector<NamedData> three = {{"a.txt", TextData(30000, 5)}, {"b.txt", TextData(30000, 5)}, {"c.txt", TextData(30000, 5)}};
+    std::vector<RarWrittenEntry> separate, together;
+    Pack(three, plain, &separate);
+    Bytes archive = Pack(three, solid, &together);
+    // The later entries repeat the first: in a solid stream they cost almost nothing.
+    EXPECT_LT(together[2].packedSize * 20, separate[2].packedSize);
+    EXPECT_FALSE(together[0].solid);
+    EXPECT_TRUE(together[1].solid && together[2].solid);
+    Bytes out;
+    ASSERT_TRUE(ExtractFromBytes(archive, "c.txt", "", out));
+    EXPECT_EQ(out, three[2].data);
+}
+
+TEST(RarRoundTrip, AudioModeIsChosenForPcm)
+{
+    struct Case {
+        Bytes data;
+        int channels;
+        bool audio;
+    } cases[] = {
+        {WavData(1, 8, 30000), 1, true},
+        {WavData(2, 16, 15000), 4, true},
+        {WavData(2, 8, 15000), 2, true},
+        {TextData(30000), 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Pack20AudioChannels(c.data), c.channels);
+        Pack20Stream stream;
+        Pack20Begin(stream);
+        Pack20Options options;
+        options.audioChannels = c.channels;
+        Pack20Result audio = Pack20Compress(stream, c.data, options);
+        EXPECT_EQ(audio.audio, c.audio) << c.channels;
+        Pack20Begin(stream);
+        Pack20Result lz = Pack20Compress(stream, c.data, {});
+        EXPECT_FALSE(lz.audio);
+        if (c.audio) {
+            EXPECT_LT(audio.bytes.size(), lz.bytes.size()) << c.channels;
+        }
+    }
+    // Text is not coded as audio even when asked to try.
+    Pack20Stream stream;
+    Pack20Begin(stream);
+    Pack20Options options;
+    options.audioChannels = 1;
+    EXPECT_FALSE(Pack20Compress(stream, TextData(30000), options).audio);
+}
+
+// New tables where the statistics change, and table blocks coded against
+// the lengths before them (bit 14) after the first one that forgets them.
+TEST(RarRoundTrip, TablesChangeWithTheData)
+{
+    Bytes mixed = TextData(200000, 11);
+    Bytes noise = RandomData(150000, 12);
+    Bytes wav = WavData(1, 8, 100000);
+    mixed.insert(mixed.end(), noise.begin(), noise.end());
+    Bytes more = TextData(200000, 13);
+    mixed.insert(mixed.end(), more.begin(), more.end());
+    Pack20Stream stream;
+    Pack20Begin(stream);
+    Pack20Result r = Pack20Compress(stream, mixed, {});
+    EXPECT_GE(r.tableBlocks, 3);
+    EXPECT_GE(r.keptTableBlocks, 1);
+
+    std::vector<NamedData> entries = {{"mixed.bin", mixed}, {"tone.wav", wav}, {"after.txt", TextData(20000, 14)}};
+    RarWriterOptions solid;
+    solid.solid = true;
+    std::vector<RarWrittenEntry> written;
+    Bytes archive = Pack(entries, solid, &written);
+    EXPECT_TRUE(written[1].audio);
+    for (const NamedData& e : entries) {
+        Bytes out;
+        ASSERT_TRUE(ExtractFromBytes(archive, e.name, "", out)) << e.name;
+        EXPECT_EQ(out, e.data) << e.name;
+    }
+}
+
+}  // namespace
