@@ -43,10 +43,10 @@ constexpr int kMaxSceneLights = 10;
 constexpr double kSceneScale = 50.0;
 
 struct Material {
-    std::string_view name;                      // empty when the material has no name chunk
-    std::uint16_t transparency = 0;             // percent
+    std::string_view name;                        // empty when the material has no name chunk
+    std::uint16_t transparency = 0;               // percent
     std::optional<std::string_view> textureName;  // the first texture map's file name
-    std::int32_t textureIndex = -1;             // set by SceneLoadTextures; -1 = no texture
+    std::int32_t textureIndex = -1;               // set by SceneLoadTextures; -1 = no texture
 };
 
 // The faces of one object that use one material.
@@ -123,18 +123,18 @@ struct OmniLight {
 };
 
 struct Scene {
-    std::string fileName;             // as given to SceneLoad
-    std::vector<std::uint8_t> fileData;  // the whole file, kept for the life of the program
+    std::string fileName;                          // as given to SceneLoad
+    std::vector<std::uint8_t> fileData;            // the whole file, kept for the life of the program
     std::int32_t frameStart = 0;
     std::int32_t frameEnd = 0;
     std::int32_t frameCount = 0;
-    std::array<float, 4> ambient{};   // r, g, b, a (a stays 0)
-    std::vector<Material> materials;  // at most kMaxSceneMaterials, file order
-    std::vector<SceneObject> objects; // mesh objects only, at most kMaxSceneObjects
+    std::array<float, 4> ambient{};                // r, g, b, a (a stays 0)
+    std::vector<Material> materials;               // at most kMaxSceneMaterials, file order
+    std::vector<SceneObject> objects;              // mesh objects only, at most kMaxSceneObjects
     std::vector<std::int32_t> transparentObjects;  // object indices drawn as transparent
     std::vector<std::int32_t> opaqueObjects;       // every other object
-    std::vector<SceneCamera> cameras;  // at most kMaxSceneCameras
-    std::vector<OmniLight> lights;     // at most kMaxSceneLights
+    std::vector<SceneCamera> cameras;              // at most kMaxSceneCameras
+    std::vector<OmniLight> lights;                 // at most kMaxSceneLights
 };
 
 // The scene slots. Slots are filled in order and never reused or cleared:
