@@ -177,7 +177,13 @@ bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
     if (entry.dataStart + entry.dataSize > s.archiveSize) return false;
     bool encrypted = !s.password.empty() && (entry.flags & kRarEncrypted);
     s.encryptionLevel = encrypted ? entry.unpackVersion : 0;
-    if (encrypted) CipherSetup(s.cipher, s.password);
+    if (encrypted) {
+        // Every entry starts from the same key schedule; it is slow enough
+        // to matter in a long solid archive, so it runs once.
+        if (!s.keyedReady) CipherSetup(s.keyed, s.password);
+        s.keyedReady = true;
+        s.cipher = s.keyed;
+    }
     s.packedLeft = entry.dataSize;
     s.unpackedSize = entry.unpackedSize;
     s.output = output;
@@ -214,6 +220,8 @@ void RarCloseArchive()
     SecureWipe(s.password.data(), s.password.size());
     s.password.clear();
     CipherWipe(s.cipher);
+    CipherWipe(s.keyed);
+    s.keyedReady = false;
     s.encryptionLevel = 0;
     s.output = nullptr;
     s.unpack.window = {};

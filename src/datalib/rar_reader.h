@@ -50,7 +50,9 @@ struct RarReaderState {
     std::uint64_t nextBlock = 0;
 
     std::string password;  // this archive's copy; wiped by RarCloseArchive
-    RarCipher cipher;
+    RarCipher keyed;       // the cipher as the password sets it up, made once per archive
+    bool keyedReady = false;
+    RarCipher cipher;      // the current entry's
     int encryptionLevel = 0;  // 0, or the entry's unpack version
     std::uint64_t packedLeft = 0;
 

@@ -29,20 +29,24 @@ constexpr int kRefillLength = kRarInputSize - 5;
 
 Unpack20State& U() { return gRarReader.unpack; }
 
-std::uint32_t Peek16(const Unpack20State& u)
+// The bit reader runs once or twice per output byte: keep it inline.
+#define UNPACK_INLINE [[gnu::always_inline]] inline
+
+UNPACK_INLINE std::uint32_t Peek16(const Unpack20State& u)
 {
     const std::uint8_t* p = u.input + u.inAddr;
-    std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-    return (v >> (8 - u.inBit)) & 0xFFFF;
+    std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+                      static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    return (v << u.inBit) >> 16;
 }
 
-void SkipBits(Unpack20State& u, int n)
+UNPACK_INLINE void SkipBits(Unpack20State& u, int n)
 {
     u.inAddr += (u.inBit + n) >> 3;
     u.inBit = (u.inBit + n) & 7;
 }
 
-std::uint32_t GetBits(Unpack20State& u, int n)
+UNPACK_INLINE std::uint32_t GetBits(Unpack20State& u, int n)
 {
     if (n == 0) return 0;
     std::uint32_t v = Peek16(u) >> (16 - n);
@@ -96,7 +100,7 @@ unsigned DecodeSlow(Unpack20State& u, const RarCodeTable& t, std::uint32_t bits)
     return t.symbols[index];
 }
 
-unsigned DecodeSymbol(Unpack20State& u, const RarCodeTable& t)
+UNPACK_INLINE unsigned DecodeSymbol(Unpack20State& u, const RarCodeTable& t)
 {
     std::uint32_t bits = Peek16(u);
     std::uint32_t q = bits >> (16 - kRarQuickBits);
@@ -199,8 +203,13 @@ void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
     std::uint32_t dst = u.writePos;
     std::uint32_t src = (dst - distance) & kRarWindowMask;
     if (dst + length < kRarWindowSize && src + length < kRarWindowSize) {
-        // Byte by byte: an overlapping copy repeats the pattern.
-        for (std::uint32_t i = 0; i < length; ++i) w[dst + i] = w[src + i];
+        if (src > dst || dst - src >= length) {
+            // Reads stay ahead of writes: the same as a byte-by-byte copy.
+            std::memmove(w + dst, w + src, length);
+        } else {
+            // Byte by byte: an overlapping copy repeats the pattern.
+            for (std::uint32_t i = 0; i < length; ++i) w[dst + i] = w[src + i];
+        }
     } else {
         for (std::uint32_t i = 0; i < length; ++i) w[(dst + i) & kRarWindowMask] = w[(src + i) & kRarWindowMask];
     }
