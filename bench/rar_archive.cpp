@@ -122,7 +122,7 @@ void BM_Pack(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(Pack(f.data, out, false));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.data.size()));
 }
-BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ExtractEngine(benchmark::State& state)
 {
@@ -133,7 +133,8 @@ void BM_ExtractEngine(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.data.size()));
 }
-BENCHMARK(BM_ExtractEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Wall time, as for unar below.
+BENCHMARK(BM_ExtractEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // unar writes the file too; so does nothing here, which favours unar.
 void BM_ExtractUnar(benchmark::State& state)

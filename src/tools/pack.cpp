@@ -194,6 +194,13 @@ int RunPack(const std::vector<std::string>& args)
     std::vector<std::uint8_t> data;
     for (std::size_t i = 0; ok && i < sources.size(); ++i) {
         const PackSource& s = sources[i];
+        std::uintmax_t size = fs::file_size(s.path, ec);
+        if (!ec && size > kMaxFileSize) {
+            std::fprintf(stderr, "miraveld pack: %s is larger than an archive entry can be (2 GiB)\n",
+                         s.path.string().c_str());
+            ok = false;
+            break;
+        }
         if (!ReadWhole(s.path, data)) {
             std::fprintf(stderr, "miraveld pack: cannot read %s\n", s.path.string().c_str());
             ok = false;

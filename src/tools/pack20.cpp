@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kMaxDistance = kRarWindowSize - 1;
-constexpr int kMaxMatch = 258;  // encodable by every match symbol at any distance
+constexpr int kMaxMatch = 258;  // the longest long match the format codes at any distance
 constexpr std::uint32_t kNiceLength = 32;  // a match this long ends the search
 constexpr std::uint32_t kLazyLimit = 16;   // shorter matches are weighed against the next position's
 constexpr std::size_t kChunkBytes = 64 * 1024;
@@ -692,18 +692,13 @@ private:
         return best;
     }
 
-    void Literal(Block& chunk, const Layout& layout, std::uint8_t byte)
+    static void Push(Block& chunk, const Layout& layout, Item item)
     {
-        Item item{byte, 0, 0, 0};
         chunk.items.push_back(item);
         Count(chunk, layout, item);
     }
 
-    void Push(Block& chunk, const Layout& layout, Item item)
-    {
-        chunk.items.push_back(item);
-        Count(chunk, layout, item);
-    }
+    static void Literal(Block& chunk, const Layout& layout, std::uint8_t byte) { Push(chunk, layout, {byte, 0, 0, 0}); }
 
     void Match(Block& chunk, const Layout& layout, const Candidate& c)
     {
