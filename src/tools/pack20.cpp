@@ -354,6 +354,19 @@ public:
         if (endMarker) WriteEndMarker();
     }
 
+    // The whole data of an empty entry inside a solid stream: the current
+    // tables once more. A reader that finds no bytes to produce still looks
+    // for a table block after the entry's end, and one that switches to the
+    // next entry's data only after reading a symbol reads it as one; both
+    // come out of the entry in the same state.
+    void RepeatTables()
+    {
+        PutNewTablesSymbol();
+        std::uint8_t lengths[kRarMaxLengths];
+        std::memcpy(lengths, model.lengths, sizeof(lengths));
+        WriteTableBlock(lengths);
+    }
+
 private:
     Pack20Model& model;
     BitWriter& out;
@@ -767,6 +780,17 @@ void ParseAudio(std::span<const std::uint8_t> data, Pack20Model& model, BlockWri
 
 Pack20Result Pack20Compress(Pack20Stream& stream, std::span<const std::uint8_t> data, const Pack20Options& options)
 {
+    if (data.empty()) {
+        Pack20Result result;
+        if (!stream.started) return result;  // no stream to continue: the writer stores empty entries
+        BitWriter bits;
+        Layout layout = stream.model.audioMode ? AudioLayout(stream.model.channels) : Layout{};
+        BlockWriter writer(stream.model, bits, layout, false, result);
+        writer.RepeatTables();
+        bits.Finish();
+        result.bytes = std::move(bits.bytes);
+        return result;
+    }
     bool fresh = !stream.started;
     stream.started = true;
     Pack20MatchFinder& f = *stream.finder;

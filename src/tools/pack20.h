@@ -63,6 +63,8 @@ void Pack20Begin(Pack20Stream& stream);
 
 // Compresses `data` as the next entry of the stream (the first entry after
 // Pack20Begin starts with its tables; later ones continue the solid stream).
+// Empty data continues a started stream with a repeat of its tables, and is
+// not for a fresh stream (such entries are stored).
 Pack20Result Pack20Compress(Pack20Stream& stream, std::span<const std::uint8_t> data, const Pack20Options& options);
 
 // Byte channels of a WAV file of 8- or 16-bit PCM with at most four bytes per

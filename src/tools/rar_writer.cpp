@@ -71,10 +71,10 @@ bool RarWriterAdd(RarWriter& writer, const std::string& name, std::span<const st
     written = RarWrittenEntry{};
     written.unpackedSize = static_cast<std::uint32_t>(data.size());
 
-    // Empty files are stored: a compressed entry of no bytes would have to
-    // carry tables for nothing, and stored entries stay out of the solid stream.
+    // Empty files are stored, except inside a solid stream: RAR readers
+    // follow a solid stream only through compressed entries.
     std::vector<std::uint8_t> packed;
-    if (o.store || data.empty()) {
+    if (o.store || (data.empty() && !(o.solid && writer.stream.started))) {
         written.method = kRarMethodStored;
         packed.assign(data.begin(), data.end());
     } else {

@@ -79,8 +79,10 @@ TEST(RarRoundTrip, EveryModeGivesBackTheBytes)
                         EXPECT_FALSE(ExtractFromBytes(archive, e.name, "0x0badc0df", out)) << mode << ": " << e.name;
                         EXPECT_FALSE(ExtractFromBytes(archive, e.name, "", out)) << mode << ": " << e.name;
                     }
-                    EXPECT_EQ(written[i].method, store || e.data.empty() ? 0x30 : (e.name == "noise.bin" && !solid ? 0x30 : 0x33))
-                        << mode << ": " << e.name;
+                    // Stored: everything with --store; outside a solid stream,
+                    // empty and incompressible entries.
+                    bool stored = store || (!solid && (e.data.empty() || e.name == "noise.bin"));
+                    EXPECT_EQ(written[i].method, stored ? 0x30 : 0x33) << mode << ": " << e.name;
                 }
                 // Asking twice gives the same bytes: every look-up starts afresh.
                 Bytes first, second;

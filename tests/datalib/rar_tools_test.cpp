@@ -29,8 +29,8 @@ std::map<std::string, Bytes> FilesBelow(const fs::path& root)
 }
 
 // A show folder's worth of files: text, nested folders, audio with one and
-// four byte channels, an incompressible file, an empty one, and one over
-// 1 MiB so that the window wraps.
+// four byte channels, an incompressible file, empty ones (before and inside
+// a solid stream), and one over 1 MiB so that the window wraps.
 void WriteDataSet(const fs::path& root)
 {
     fs::create_directories(root / "sound");
@@ -41,6 +41,7 @@ void WriteDataSet(const fs::path& root)
     WriteFileBytes(root / "sound" / "mono8.wav", WavData(1, 8, 30000));
     WriteFileBytes(root / "sound" / "stereo16.wav", WavData(2, 16, 15000));
     WriteFileBytes(root / "empty.txt", {});
+    WriteFileBytes(root / "scenes" / "level1" / "nothing.txt", {});
 }
 
 TEST(RarTools, UnarReadsWhatPackWritesInEveryMode)
