@@ -160,7 +160,9 @@ TEST(RarRoundTrip, TablesChangeWithTheData)
     EXPECT_GE(r.tableBlocks, 3);
     EXPECT_GE(r.keptTableBlocks, 1);
 
-    std::vector<NamedData> entries = {{"mixed.bin", mixed}, {"tone.wav", wav}, {"after.txt", TextData(20000, 14)}};
+    // An empty entry after the audio one repeats the audio tables.
+    std::vector<NamedData> entries = {
+        {"mixed.bin", mixed}, {"tone.wav", wav}, {"nothing.txt", {}}, {"after.txt", TextData(20000, 14)}};
     RarWriterOptions solid;
     solid.solid = true;
     std::vector<RarWrittenEntry> written;
