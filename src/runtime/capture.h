@@ -1,12 +1,67 @@
-// Video capture of the show (recording mode). The recorder is not built yet:
-// these are its call points in start-up, main loop and shutdown.
+// Video capture of the show (recording mode): every frame the show draws is
+// read back, compressed and appended to an AVI file of 640 x 480 at 25
+// frames per second, one compressed sample per frame, every one a key frame.
+// The file is `techdemo.avi` in the show folder, or the file of --record.
+//
+// Set-up happens in two steps: CaptureSetup during the script's `.init`
+// (inside Dialog, or after compilation for --record) opens the file and the
+// encoder; CaptureStart, once compilation is over, adds the music when
+// --record-music asks for it and writes the file's header. A set-up failure
+// shows its "Error..." message and leaves the capture not ready: the first
+// CaptureFrame then fails and the show ends after its first frame.
 #pragma once
 
-// Prepares the video file; called by the start-up dialog when recording was chosen.
+#include "media/music_decoder.h"
+#include "runtime/capture_progress.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+struct CaptureState {
+    bool attempted = false;  // CaptureSetup ran: a video was asked for
+    bool setUp = false;      // CaptureSetup got through all its steps
+    bool ready = false;      // the header is written: frames can be appended
+    std::string path;        // the file being written
+    AVFormatContext* file = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* video = nullptr;
+    AVStream* audio = nullptr;  // only with --record-music
+    SwsContext* converter = nullptr;
+    AVFrame* picture = nullptr;  // the frame in the encoder's pixel format
+    AVPacket* packet = nullptr;
+    std::vector<std::uint8_t> frameBuffer;  // one frame as read back, RGB, top row first
+    std::int32_t frameIndex = 0;            // frames written so far
+    MusicDecoder music;
+    CaptureProgress progress;
+};
+extern CaptureState gCapture;
+
+// Opens the video file and the encoder: the encoder of --codec, else the
+// one the user picks in the "select compressor" dialog (only when the
+// start-up dialog asked for the recording and a display exists; Cancel ends
+// the process at once with exit code 0), else MJPEG. Failures show their
+// "Error..." message; the program goes on.
 void CaptureSetup();
 
-// Appends the frame just drawn; false ends the main loop.
+// Completes a successful set-up once `.init` has run: the music stream for
+// --record-music, then the file's header. Does nothing without a set-up.
+void CaptureStart();
+
+// Appends the frame just drawn (the lower-left 640 x 480 pixels of the
+// buffer the show draws into) and, with music, the matching 1/25 s of it.
+// True without a video to write (PNG frames only); false, with the run
+// marked failed, when the capture is not ready or a frame cannot be written.
 bool CaptureFrame();
 
-// Finishes the video file; called at shutdown.
+// Finishes the file so that it plays with the frames written so far, and
+// releases everything. Safe without a set-up and more than once.
 void CaptureClose();
+

@@ -61,6 +61,14 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             if (!value(options.recordFile)) return false;
         } else if (arg == "--codec") {
             if (!value(options.codec)) return false;
+        } else if (arg == "--record-seconds") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, options.recordSeconds) || options.recordSeconds < 1) {
+                error = "--record-seconds takes a whole number of seconds, at least 1";
+                return false;
+            }
+        } else if (arg == "--record-music") {
+            options.recordMusic = true;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
             auto dash = v.find('-');
@@ -138,6 +146,9 @@ const char* UsageText()
            "  --fullscreen           preset: play full screen (the default)\n"
            "  --record FILE          record the show into FILE instead of techdemo.avi\n"
            "  --codec NAME           video encoder for recording, without the compressor dialog\n"
+           "                         (mjpeg, the default; mpeg4, ffv1, huffyuv, libx264, rawvideo, ...)\n"
+           "  --record-seconds N     record exactly N x 25 frames instead of stopping after 20 seconds\n"
+           "  --record-music         put the show's music into the recording as its sound\n"
            "  --frames A-B           with --png-dir: run as a recording does and write frames A to B\n"
            "  --png-dir DIR          folder for the frames of --frames, as frame-NNNNN.png\n"
            "  --log FILE             keep the engine's log in FILE (- for standard error)\n"

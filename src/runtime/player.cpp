@@ -77,6 +77,7 @@ void PostQuitMessage()
 int StartupFailed(const char* message)
 {
     if (message) std::fprintf(stderr, "miraveld: %s\n", message);
+    CaptureClose();
     ReleaseGLWindow();
     return 1;
 }
@@ -111,8 +112,10 @@ bool RunFrame(float& time)
     // float steps make the 500th frame the first past 20 s.
     int result = RunTimeline(time * 100.0f);
     time += 0.04f;
-    if (time > 20.0f) PostQuitMessage();
     int frame = gRuntime.capturedFrames++;
+    // --record-seconds counts frames: the float steps do not land on every N.
+    int seconds = gRuntime.options.recordSeconds;
+    if (seconds > 0 ? frame + 1 >= seconds * 25 : time > 20.0f) PostQuitMessage();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
     return result != 0;
@@ -152,6 +155,12 @@ int RunPlayer(const PlayOptions& commandLine)
     // PNG frames are taken as a recording takes them, whether or not the
     // script asked for the dialog.
     if (!options.pngDir.empty()) gRuntime.captureAvi = 1;
+    // --record records whether or not the script asked for the dialog.
+    if (!options.recordFile.empty()) {
+        gRuntime.captureAvi = 1;
+        if (!gCapture.attempted) CaptureSetup();
+    }
+    CaptureStart();
 
     Log() << "Musicinit\n";
     MusicInit(gWindow.window);

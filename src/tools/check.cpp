@@ -27,6 +27,8 @@ int RunCheck(const std::vector<std::string>& args)
     }
     // `.init` may open the dialog and the window: never on screen here.
     options.headless = true;
+    // Nor is anything recorded.
+    options.recordFile.clear();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     gRuntime.options = options;
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {

@@ -1,0 +1,15 @@
+// The "select compressor" dialog: the user picks the recording's video
+// encoder among those that work (see capture_encoders.h).
+#pragma once
+
+#include "runtime/capture_encoders.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Shows the dialog modally with `encoders`, `preselected` chosen. Returns the
+// chosen encoder's name; an empty name for Cancel (also Escape and the close
+// box); nullopt when no dialog can be shown (GTK finds no display).
+std::optional<std::string> ChooseCompressor(const std::vector<CaptureEncoderInfo>& encoders,
+                                            const std::string& preselected);

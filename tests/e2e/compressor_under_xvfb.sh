@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Records a show through the real dialogs on a private Xvfb server: "Create
+# AVI" ticked in the start-up dialog brings the "select compressor" dialog;
+# Enter there takes its preselected MJPEG and the show is recorded into
+# techdemo.avi in the show folder. Then Escape in the compressor dialog
+# (Cancel) must end the program at once, with exit code 0.
+# Usage: compressor_under_xvfb.sh MIRAVELD SHOW_DIR
+# Exit 0 passed, 77 skipped (no Xvfb or xdotool), anything else failed.
+set -u
+BIN=$1
+SHOW=$2
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 77; }
+done
+
+work=$(mktemp -d)
+server=""
+player=""
+finish() {
+  [ -n "$player" ] && kill "$player" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  for f in "$work"/err "$work"/log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -20 "$f" >&2; }; done
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+export NO_AT_BRIDGE=1 SDL_AUDIODRIVER=dummy
+
+# The recording is written into the show folder: play a copy.
+mkdir "$work/show"
+cp "$SHOW/script.txt" "$work/show/"
+
+# Starts the player, ticks "Create AVI" (the check box before OK) and
+# accepts; sets `compressor` to the compressor dialog's window.
+start_and_ask_for_a_recording() {
+  "$BIN" --log "$work/log" --record-seconds 1 "$work/show" >"$work/out" 2>"$work/err" &
+  player=$!
+  local dialog
+  dialog=$(timeout 30 xdotool search --sync --name '^MIRAVELD by gRELTOVa$' | head -n1)
+  [ -n "$dialog" ] || fail "the start-up dialog did not appear"
+  timeout 10 xdotool windowfocus "$dialog" key shift+Tab space Tab Return || fail "could not answer the start-up dialog"
+  # Finding the encoders that work takes a few seconds.
+  compressor=$(timeout 60 xdotool search --sync --name '^select compressor$' | head -n1)
+}
+
+# Waits for the player to end; sets `rc` to its exit code, or "running".
+wait_for_player() {
+  for _ in $(seq 300); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$player" 2>/dev/null; then rc=running; return; fi
+  wait "$player"
+  rc=$?
+  player=""
+}
+
+start_and_ask_for_a_recording
+[ -n "$compressor" ] || fail "the compressor dialog did not appear after Create AVI"
+timeout 10 xdotool windowfocus "$compressor" key Return || fail "could not press Enter in the compressor dialog"
+wait_for_player
+[ "$rc" = 0 ] || fail "the recording ended with $rc"
+[ -s "$work/show/techdemo.avi" ] || fail "no techdemo.avi in the show folder"
+if command -v ffprobe >/dev/null; then
+  streams=$(ffprobe -v error -count_packets -show_entries stream=codec_name,nb_read_packets -of csv=p=0 \
+    "$work/show/techdemo.avi")
+  [ "$streams" = "mjpeg,25" ] || fail "techdemo.avi holds '$streams', not 25 MJPEG frames"
+fi
+
+: >"$work/log"
+start_and_ask_for_a_recording
+[ -n "$compressor" ] || fail "the compressor dialog did not appear again"
+timeout 10 xdotool windowfocus "$compressor" key Escape || fail "could not press Escape in the compressor dialog"
+wait_for_player
+[ "$rc" = 0 ] || fail "Cancel in the compressor dialog ended the program with $rc"
+grep -q "Returning from Demoinit" "$work/log" && fail "the script went on after Cancel"
+exit 0

@@ -1,0 +1,343 @@
+// Recording with the real player, headless: the video file read back with
+// libavformat/libavcodec. Frame counts and limits, pictures against the PNG
+// frames of the same run, the music stream, failures and interruptions.
+#include "support/music_wav.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kExamples = std::string(MIRAVELD_SOURCE_DIR) + "/examples/";
+
+std::string Quote(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+// What a video file holds, as a player reads it.
+struct VideoFile {
+    bool opened = false;
+    std::string codec;
+    int width = 0, height = 0;
+    AVRational frameRate{0, 1};
+    std::int64_t headerFrames = 0;  // the frame count the file's header gives
+    std::string title;
+    int videoPackets = 0;
+    bool everyPacketKey = true;
+    std::map<int, std::vector<std::uint8_t>> pictures;  // decoded frames asked for, RGB, top row first
+    bool hasAudio = false;
+    std::string audioCodec;
+    int sampleRate = 0, channels = 0;
+    std::vector<std::int16_t> audio;  // interleaved
+};
+
+VideoFile ReadVideo(const fs::path& path, const std::set<int>& decode = {})
+{
+    VideoFile video;
+    // The decoders' notes on what they read are no test's business.
+    av_log_set_level(AV_LOG_ERROR);
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return video;
+    if (avformat_find_stream_info(input, nullptr) < 0) {
+        avformat_close_input(&input);
+        return video;
+    }
+    video.opened = true;
+    int videoIndex = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int audioIndex = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVCodecContext* decoder = nullptr;
+    if (videoIndex >= 0) {
+        AVStream* stream = input->streams[videoIndex];
+        video.codec = avcodec_get_name(stream->codecpar->codec_id);
+        video.width = stream->codecpar->width;
+        video.height = stream->codecpar->height;
+        video.frameRate = stream->r_frame_rate;
+        video.headerFrames = stream->nb_frames;
+        if (AVDictionaryEntry* title = av_dict_get(stream->metadata, "title", nullptr, 0)) video.title = title->value;
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        decoder = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoder, stream->codecpar);
+        avcodec_open2(decoder, codec, nullptr);
+    }
+    if (audioIndex >= 0) {
+        AVCodecParameters* audio = input->streams[audioIndex]->codecpar;
+        video.hasAudio = true;
+        video.audioCodec = avcodec_get_name(audio->codec_id);
+        video.sampleRate = audio->sample_rate;
+        video.channels = audio->ch_layout.nb_channels;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int decoded = 0;
+    while (av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == audioIndex) {
+            const auto* samples = reinterpret_cast<const std::int16_t*>(packet->data);
+            video.audio.insert(video.audio.end(), samples, samples + packet->size / 2);
+        } else if (packet->stream_index == videoIndex) {
+            ++video.videoPackets;
+            video.everyPacketKey = video.everyPacketKey && (packet->flags & AV_PKT_FLAG_KEY);
+            if (!decode.empty() && avcodec_send_packet(decoder, packet) >= 0) {
+                while (avcodec_receive_frame(decoder, frame) >= 0) {
+                    if (decode.count(decoded)) {
+                        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame->width) * frame->height * 3);
+                        SwsContext* toRgb =
+                            sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                           frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr,
+                                           nullptr);
+                        std::uint8_t* planes[1] = {rgb.data()};
+                        int strides[1] = {frame->width * 3};
+                        sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                        sws_freeContext(toRgb);
+                        video.pictures[decoded] = std::move(rgb);
+                    }
+                    ++decoded;
+                }
+            }
+        }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+    return video;
+}
+
+// An RGB PNG, top row first; empty when it cannot be read.
+std::vector<std::uint8_t> ReadPng(const fs::path& path, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return rgb;
+}
+
+// The lower-left 640 x 480 pixels of a picture (top row first).
+std::vector<std::uint8_t> LowerLeft(const std::vector<std::uint8_t>& rgb, int width, int height)
+{
+    std::vector<std::uint8_t> part;
+    for (int y = height - 480; y < height; ++y)
+        part.insert(part.end(), rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width) * 3,
+                    rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width + 640) * 3);
+    return part;
+}
+
+// The frames a recording of a show that ends at `endHundredths` holds (the
+// player's float steps and its 20 s limit).
+int CaptureLength(int endHundredths)
+{
+    float time = 0.0f;
+    for (int frame = 0;; ++frame) {
+        bool showOver = time * 100.0f >= static_cast<float>(endHundredths);
+        time += 0.04f;
+        if (showOver || time > 20.0f) return frame + 1;
+    }
+}
+
+TEST(Recording, FullRunHoldsFiveHundredKeyFramesOverAnExistingFile)
+{
+    TempDir work;
+    // A longer file of something else is replaced, not patched.
+    work.Write("show.avi", std::string(3 << 20, 'x'));
+    RunResult r = RunMiraveld("--headless --record show.avi " + Quote(kExamples + "minute"), work.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VideoFile video = ReadVideo(work.Path() / "show.avi");
+    ASSERT_TRUE(video.opened);
+    EXPECT_EQ(video.codec, "mjpeg");
+    EXPECT_EQ(video.width, 640);
+    EXPECT_EQ(video.height, 480);
+    EXPECT_EQ(video.frameRate.num, 25);
+    EXPECT_EQ(video.frameRate.den, 1);
+    EXPECT_EQ(video.videoPackets, 500);
+    EXPECT_EQ(video.headerFrames, 500);
+    EXPECT_TRUE(video.everyPacketKey);
+    EXPECT_EQ(video.title, "Technology Demo by gRELTOVa...");
+    EXPECT_FALSE(video.hasAudio);
+    // Progress: standard error is no terminal here, so a line per quarter.
+    std::string path = (work.Path() / "show.avi").string();
+    for (const char* part : {": 125/500 frames, ", ": 250/500 frames, ", ": 375/500 frames, "})
+        EXPECT_NE(r.err.find("recording " + path + part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("recorded " + path + ": 500 frames (20.00 s of video) in "), std::string::npos) << r.err;
+}
+
+TEST(Recording, StopsAtTheShowsEndOrAfterTheSecondsAskedFor)
+{
+    TempDir noDialog;
+    noDialog.Write("script.txt", ".init\nCreateWin(\"no dialog\")\n.code\n0;6000;Clear()\n.end\n");
+    struct Case {
+        std::string show;
+        std::string options;
+        int frames;
+    };
+    for (const Case& c : {Case{kExamples + "clear", "", CaptureLength(1000)},
+                          Case{kExamples + "wind", "", 500},  // Wind does not move a recording
+                          Case{kExamples + "minute", "--record-seconds 2", 50},
+                          Case{kExamples + "minute", "--record-seconds 21", 525},
+                          Case{kExamples + "clear", "--record-seconds 30", CaptureLength(1000)},
+                          Case{noDialog.Path().string(), "--record-seconds 1", 25}}) {
+        SCOPED_TRACE(c.show + " " + c.options);
+        TempDir work;
+        RunResult r = RunMiraveld("--headless --record out.avi --codec rawvideo " + c.options + " " + Quote(c.show),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        VideoFile video = ReadVideo(work.Path() / "out.avi");
+        EXPECT_EQ(video.videoPackets, c.frames);
+        EXPECT_EQ(video.headerFrames, c.frames);
+    }
+}
+
+TEST(Recording, FramesAreThePicturesOfThePngFramesOfTheSameRun)
+{
+    struct Case {
+        const char* codec;
+        const char* mode;
+        double tolerance;  // mean absolute difference per channel
+    };
+    // A larger window records its lower-left 640 x 480 pixels.
+    for (Case c : {Case{"ffv1", "640x480x32", 0.0}, Case{"mjpeg", "640x480x32", 3.0},
+                   Case{"huffyuv", "800x600x32", 0.0}}) {
+        SCOPED_TRACE(c.codec);
+        TempDir work;
+        RunResult r = RunMiraveld(std::string("--headless --mode ") + c.mode + " --record out.avi --codec " + c.codec +
+                                      " --record-seconds 7 --frames 100-101 --png-dir frames " +
+                                      Quote(kExamples + "pictures"),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        VideoFile video = ReadVideo(work.Path() / "out.avi", {100, 101});
+        EXPECT_EQ(video.videoPackets, 175);
+        for (int frame : {100, 101}) {
+            int width = 0, height = 0;
+            std::vector<std::uint8_t> png =
+                ReadPng(work.Path() / "frames" / ("frame-00" + std::to_string(frame) + ".png"), width, height);
+            ASSERT_FALSE(png.empty());
+            std::vector<std::uint8_t> expected = LowerLeft(png, width, height);
+            ASSERT_EQ(video.pictures[frame].size(), expected.size());
+            double difference = 0.0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                difference += std::abs(int(video.pictures[frame][i]) - int(expected[i]));
+            EXPECT_LE(difference / static_cast<double>(expected.size()), c.tolerance) << frame;
+            // Not a black frame that any picture would match.
+            EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint8_t v) { return v > 40; }), 10000);
+        }
+    }
+}
+
+TEST(Recording, MusicIsTheSoundOfTheVideoAlignedWithIt)
+{
+    TempDir show;
+    show.Write("tune.wav", IndexedWav(3 * 44100));
+    struct Case {
+        const char* wind;
+        std::size_t silenceFirst;   // frames of silence before the music
+        std::int64_t firstFrame;    // the music frame at that point
+    };
+    // At video time t the sound is the music at t + position / 88200 - start.
+    for (Case c : {Case{"Wind(0)", 0, 0}, Case{"Wind(150)", 0, 0}, Case{"Wind(100, 0)", 44100, 0},
+                   Case{"Wind(0, 44100)", 0, 22050}}) {
+        SCOPED_TRACE(c.wind);
+        show.Write("script.txt", std::string(".init\nCreateWin(\"music\")\nMusic(\"Tune.wav\")\n") + c.wind +
+                                     "\n.code\n0;6000;Clear()\n.end\n");
+        TempDir work;
+        RunResult r = RunMiraveld("--headless --record out.avi --record-seconds 2 --record-music " +
+                                      Quote(show.Path()),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        VideoFile video = ReadVideo(work.Path() / "out.avi");
+        EXPECT_EQ(video.videoPackets, 50);
+        ASSERT_TRUE(video.hasAudio);
+        EXPECT_EQ(video.audioCodec, "pcm_s16le");
+        EXPECT_EQ(video.sampleRate, 44100);
+        EXPECT_EQ(video.channels, 2);
+        ASSERT_EQ(video.audio.size(), 2u * 88200);
+        EXPECT_EQ(FirstSoundFrame(video.audio), c.silenceFirst);
+        EXPECT_EQ(WavFrameIndex(video.audio[c.silenceFirst * 2], video.audio[c.silenceFirst * 2 + 1]), c.firstFrame);
+        EXPECT_EQ(ConsecutiveFrames(video.audio, c.silenceFirst), 88200 - c.silenceFirst);
+    }
+
+    // A show without music has nothing to record.
+    TempDir work;
+    RunResult r = RunMiraveld("--headless --record out.avi --record-music " + Quote(kExamples + "clear"),
+                              work.Path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--record-music: the show has no music"), std::string::npos) << r.err;
+}
+
+TEST(Recording, SetUpFailuresShowTheirErrorAndEndAfterTheFirstFrame)
+{
+    struct Case {
+        std::string options;
+        const char* message;
+    };
+    for (const Case& c : {Case{"--record out.avi --codec no-such-codec", "Error...: [Start] ICCompressGetFormat failed!"},
+                          Case{"--record out.avi --codec pcm_s16le", "Error...: [Start] ICCompressGetFormat failed!"},
+                          Case{"--record missing/out.avi", "Error...: [Start] Cant create techdemo.avi file"}}) {
+        SCOPED_TRACE(c.options);
+        TempDir work;
+        auto start = std::chrono::steady_clock::now();
+        RunResult r = RunMiraveld("--headless " + c.options + " " + Quote(kExamples + "minute"), work.Path().string());
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("recorded "), std::string::npos) << r.err;
+        // A minute-long show that ends at once.
+        EXPECT_LT(seconds, 30.0);
+    }
+
+    // check compiles and runs .init, but records nothing.
+    TempDir work;
+    RunResult r = RunMiraveld("check --record out.avi " + Quote(kExamples + "clear"), work.Path().string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(work.Path() / "out.avi"));
+}
+
+TEST(Recording, AnInterruptedRecordingIsAPlayableFile)
+{
+    // Ctrl+C (SIGINT; a shell starts background commands with it ignored,
+    // so it is given back its default) and SIGTERM in a long recording.
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        TempDir work;
+        fs::path file = work.Path() / "out.avi";
+        RunResult r = RunCommand("env --default-signal=INT '" + std::string(MIRAVELD_BINARY) + "' --headless --record " +
+                                 Quote(file) + " --record-seconds 1000 " + Quote(kExamples + "minute") +
+                                 " & player=$!; for i in $(seq 200); do [ -s " + Quote(file) + " ] && [ $(stat -c %s " +
+                                 Quote(file) + ") -gt 30000 ] && break; sleep 0.05; done; kill -" + signal +
+                                 " $player; wait $player");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        VideoFile video = ReadVideo(file, {0});
+        ASSERT_TRUE(video.opened);
+        EXPECT_GT(video.videoPackets, 0);
+        // Well before the show's own end at 60 s.
+        EXPECT_LT(video.videoPackets, 1400);
+        // The header was finished: it counts the frames the file holds.
+        EXPECT_EQ(video.headerFrames, video.videoPackets);
+        EXPECT_EQ(video.pictures.count(0), 1u);
+        EXPECT_NE(r.err.find("recorded "), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
