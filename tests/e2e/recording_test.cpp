@@ -286,6 +286,26 @@ TEST(Recording, MusicIsTheSoundOfTheVideoAlignedWithIt)
     EXPECT_NE(r.err.find("--record-music: the show has no music"), std::string::npos) << r.err;
 }
 
+TEST(Recording, MusicOfTheExampleShowLastsAsLongAsItsPictures)
+{
+    // The music example: a mono 11025 Hz tune, converted for the recording.
+    TempDir work;
+    RunResult r = RunMiraveld("--headless --record out.avi --record-music " + Quote(kExamples + "music"),
+                              work.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VideoFile video = ReadVideo(work.Path() / "out.avi");
+    EXPECT_EQ(video.videoPackets, CaptureLength(400));
+    ASSERT_TRUE(video.hasAudio);
+    EXPECT_EQ(video.channels, 2);
+    // 1764 stereo frames of sound per picture.
+    ASSERT_EQ(video.audio.size(), static_cast<std::size_t>(video.videoPackets) * 1764 * 2);
+    // Wind(100) starts both the show and the music at 1 s: the recording's
+    // sound starts with the tune's first note, at once.
+    auto first = FirstSoundFrame(video.audio);
+    ASSERT_TRUE(first);
+    EXPECT_LT(*first, 10u);
+}
+
 TEST(Recording, SetUpFailuresShowTheirErrorAndEndAfterTheFirstFrame)
 {
     struct Case {
