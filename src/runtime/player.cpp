@@ -89,10 +89,8 @@ int DemoInit(const std::string& password)
     LibOpen("miraveld.dat", password);
     RegisterAllProcedures();
     CreateTextureTable();
-    for (auto* matrix : {&gRuntime.flightProjectionA, &gRuntime.flightProjectionB}) {
-        matrix->fill(0.0f);
-        (*matrix)[0] = (*matrix)[5] = (*matrix)[10] = (*matrix)[15] = 1.0f;
-    }
+    gRuntime.flightProjectionA.Identity();
+    gRuntime.flightProjectionB.Identity();
     if (CompileScript("script.txt") != 0) return 0;
     if (!BuildTimeline()) {
         std::fprintf(stderr, "miraveld: the script's timed calls do not fit the timeline\n");

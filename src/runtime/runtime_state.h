@@ -4,6 +4,7 @@
 // procedures; read by renderers and the main loop.
 #pragma once
 
+#include "math/matrix4.h"
 #include "runtime/demo_clock.h"
 #include "runtime/options.h"
 
@@ -33,10 +34,10 @@ struct RuntimeState {
     std::array<std::uint8_t, 256> keyState{};
     double startSeconds = 0.0;
 
-    // Two projections the light-map flight renderer multiplies onto its own
-    // (16 floats, column-major); identity from start-up on, changed by nothing.
-    std::array<float, 16> flightProjectionA{};
-    std::array<float, 16> flightProjectionB{};
+    // Two projections the light-map flight renderer multiplies onto its own;
+    // identity from start-up on, changed by nothing.
+    Matrix4 flightProjectionA;
+    Matrix4 flightProjectionB;
 
     std::vector<DisplayMode> modeList;  // filled by the start-up dialog
     unsigned int fontBase = 0;          // first of the 96 font display lists, 0 = none
