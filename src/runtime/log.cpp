@@ -38,9 +38,14 @@ bool LogStream::KeepIn(const std::string& path)
     return true;
 }
 
-void LogStream::Discard()
+void LogStream::Flush()
 {
     if (sink) sink->flush();
+}
+
+void LogStream::Discard()
+{
+    Flush();
     sink = nullptr;
     owned.reset();
 }

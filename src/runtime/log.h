@@ -29,6 +29,9 @@ public:
     bool KeepIn(const std::string& path);
     // Back to the null sink (closes a kept file).
     void Discard();
+    // Writes out what a kept log still buffers (texts are pushed out at each
+    // line end anyway).
+    void Flush();
     bool Keeping() const { return sink != nullptr; }
 
 private:

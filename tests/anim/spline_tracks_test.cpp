@@ -8,6 +8,7 @@
 #include "anim/keytracks.h"
 #include "anim/track_bytes.h"
 #include "runtime/log.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -150,24 +151,6 @@ TEST(VectorTrack, ValuesInSceneUnitsAndHermitePerComponent)
     const Vector3 before = track->Evaluate(-1);
     EXPECT_FLOAT_EQ(before.z, -2);
 }
-
-// Keeps the log in a temporary file for one test.
-class LogCapture {
-public:
-    LogCapture() { Log().KeepIn((dir.Path() / "log.txt").string()); }
-    ~LogCapture() { Log().Discard(); }
-    std::string Text()
-    {
-        Log().Discard();
-        std::ifstream in(dir.Path() / "log.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    TempDir dir;
-};
 
 TEST(TrackReaders, RefuseWhatCannotBeEvaluatedAndNeverReadPastTheData)
 {

@@ -1,11 +1,10 @@
 #include "datalib/datalib.h"
 #include "runtime/log.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,13 +23,7 @@ protected:
         LibCursorClose();
         Log().Discard();
     }
-    std::string LogText() const
-    {
-        std::ifstream in(logDir.Path() / "log.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() const { return ReadFileText(logDir.Path() / "log.txt"); }
     static std::string Load(const std::string& name, int expected = 1)
     {
         std::vector<std::uint8_t> data;

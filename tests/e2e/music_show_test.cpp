@@ -3,6 +3,7 @@
 // position, a missing file, and a show without music.
 #include "support/music_wav.h"
 #include "support/run_binary.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct PlayedShow {
     RunResult run;
@@ -40,9 +33,9 @@ PlayedShow Play(const std::string& script, const std::vector<std::pair<std::stri
     PlayedShow result;
     result.run = RunCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + played.string() + "' '" + MIRAVELD_BINARY +
                             "' --headless --log '" + log.string() + "' '" + show.Path().string() + "'");
-    result.log = ReadFile(log);
+    result.log = ReadFileText(log);
     result.audioWritten = fs::exists(played);
-    if (result.audioWritten) result.played = Samples(ReadFile(played));
+    if (result.audioWritten) result.played = Samples(ReadFileText(played));
     return result;
 }
 

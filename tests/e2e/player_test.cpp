@@ -1,5 +1,7 @@
 // The real player on the shows in examples/, headless.
+#include "capture_length.h"
 #include "support/run_binary.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +23,6 @@ std::string Quote(const fs::path& path)
     return "'" + path.string() + "'";
 }
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The frame numbers of the PNGs in `dir`, ascending.
 std::vector<int> FrameNumbers(const fs::path& dir)
 {
@@ -42,26 +36,13 @@ std::vector<int> FrameNumbers(const fs::path& dir)
     return frames;
 }
 
-// The number of frames a recording of a show that ends at `endHundredths`
-// holds: the time steps by 0.04 in single precision, the frame whose time
-// is past the end is still taken, and 20 s is the limit.
-int CaptureLength(int endHundredths)
-{
-    float time = 0.0f;
-    for (int frame = 0;; ++frame) {
-        bool showOver = time * 100.0f >= static_cast<float>(endHundredths);
-        time += 0.04f;
-        if (showOver || time > 20.0f) return frame + 1;
-    }
-}
-
 TEST(Player, EmptyCodeEndsAfterOnePassThroughTheWholeStartUp)
 {
     TempDir work;
     fs::path log = work.Path() / "log.txt";
     RunResult r = RunMiraveld("--headless --log " + Quote(log) + " " + Quote(kExamples + "empty-code"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::string text = ReadText(log);
+    std::string text = ReadFileText(log);
     EXPECT_NE(text.find("Parts = 0\n============= Initialization DONE ==================\n"
                         "Returning from Demoinit\nMusicinit\nBuilding fonts\nSetting timer\nStrting music\n"
                         "Reseting timer\n"),
@@ -82,7 +63,7 @@ TEST(Player, ScriptWithoutWindowOrThatFailsToCompileExitsWithOne)
     RunResult r = RunMiraveld("--headless --log " + Quote(log) + " " + Quote(kExamples + "no-window"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("no window"), std::string::npos) << r.err;
-    std::string text = ReadText(log);
+    std::string text = ReadFileText(log);
     EXPECT_NE(text.find("Musicinit\n"), std::string::npos);
     EXPECT_EQ(text.find("Building fonts"), std::string::npos);
 

@@ -1,6 +1,7 @@
 // Recording with the real player, headless: the video file read back with
 // libavformat/libavcodec. Frame counts and limits, pictures against the PNG
 // frames of the same run, the music stream, failures and interruptions.
+#include "capture_length.h"
 #include "support/music_wav.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -144,18 +145,6 @@ std::vector<std::uint8_t> LowerLeft(const std::vector<std::uint8_t>& rgb, int wi
         part.insert(part.end(), rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width) * 3,
                     rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width + 640) * 3);
     return part;
-}
-
-// The frames a recording of a show that ends at `endHundredths` holds (the
-// player's float steps and its 20 s limit).
-int CaptureLength(int endHundredths)
-{
-    float time = 0.0f;
-    for (int frame = 0;; ++frame) {
-        bool showOver = time * 100.0f >= static_cast<float>(endHundredths);
-        time += 0.04f;
-        if (showOver || time > 20.0f) return frame + 1;
-    }
 }
 
 TEST(Recording, FullRunHoldsFiveHundredKeyFramesOverAnExistingFile)

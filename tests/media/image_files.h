@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/log.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -101,21 +102,3 @@ inline std::vector<std::uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE
     return out;
 }
 
-// Keeps the engine's log in a temporary file while it lives; Text() stops
-// keeping it and returns everything that was sent.
-class LogCapture {
-public:
-    LogCapture() { Log().KeepIn((dir.Path() / "log.txt").string()); }
-    ~LogCapture() { Log().Discard(); }
-    std::string Text()
-    {
-        Log().Discard();
-        std::ifstream in(dir.Path() / "log.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    TempDir dir;
-};

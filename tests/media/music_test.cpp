@@ -5,6 +5,7 @@
 #include "media/music_settings.h"
 #include "runtime/log.h"
 #include "support/music_wav.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class MusicTest : public ::testing::Test {
 protected:
@@ -56,13 +49,13 @@ protected:
                (!fs::exists(output) || fs::file_size(output, ec) < frames * 4))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         MusicStop();
-        return Samples(ReadFile(output));
+        return Samples(ReadFileText(output));
     }
 
     std::string LogText()
     {
         Log().Discard();
-        return ReadFile(log);
+        return ReadFileText(log);
     }
 
     TempDir show{true};

@@ -57,21 +57,3 @@ SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint
 {
     return SceneFileMaterial{name, transparency, std::move(texture)};
 }
-
-LogCapture::LogCapture()
-{
-    Log().KeepIn((dir.Path() / "log.txt").string());
-}
-
-LogCapture::~LogCapture()
-{
-    Log().Discard();
-}
-
-std::string LogCapture::Text() const
-{
-    std::ifstream in(dir.Path() / "log.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}

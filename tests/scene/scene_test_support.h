@@ -4,6 +4,7 @@
 
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,6 @@ SceneFileObject MeshObject(const std::string& name, SceneFileMesh mesh);
 SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint16_t> transparency = {},
                                 std::optional<std::string> texture = {});
 
-// Keeps the engine log in a temporary file while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::string Text() const;
-
-private:
-    TempDir dir;
-};
 
 // Resets the scene slots before and after each test.
 class SceneTest : public ::testing::Test {

@@ -10,12 +10,11 @@
 #include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/timeline.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 class ScriptTest : public ::testing::Test {
@@ -42,13 +41,7 @@ protected:
         return CompileScript("script.txt");
     }
 
-    std::string LogText() const
-    {
-        std::ifstream in(dir.Path() / "log.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() const { return ReadFileText(dir.Path() / "log.txt"); }
 
     ProcCall& Call(std::size_t i) { return *gScript.calls.at(i); }
     static std::int32_t IntParam(const ProcCall& call, int slot) { return *static_cast<std::int32_t*>(call.params[slot]); }

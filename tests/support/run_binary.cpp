@@ -1,23 +1,10 @@
 #include "support/run_binary.h"
 
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <cstdlib>
-
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 RunResult RunCommand(const std::string& command, const std::string& workDir)
 {
@@ -29,8 +16,8 @@ RunResult RunCommand(const std::string& command, const std::string& workDir)
     int status = std::system(full.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
+    result.out = ReadFileText(out);
+    result.err = ReadFileText(err);
     return result;
 }
 
