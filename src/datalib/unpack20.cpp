@@ -216,13 +216,6 @@ void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
     u.writePos = (dst + length) & kRarWindowMask;
 }
 
-// Length adjustments of the format: far matches are at least one or two
-// bytes longer than their code says.
-std::uint32_t FarBonus(std::uint32_t distance)
-{
-    return (distance >= 0x2000 ? 1u : 0u) + (distance >= 0x40000 ? 1u : 0u);
-}
-
 void DecodeLoop(Unpack20State& u)
 {
     std::uint8_t* w = u.window.data();
@@ -259,7 +252,7 @@ void DecodeLoop(Unpack20State& u)
             std::uint32_t length = kRarLengthBase[c] + 3 + GetBits(u, kRarLengthBits[c]);
             unsigned d = DecodeSymbol(u, u.distTable);
             std::uint32_t distance = kRarDistBase[d] + 1 + GetBits(u, kRarDistBits[d]);
-            CopyMatch(u, length + FarBonus(distance), distance);
+            CopyMatch(u, length + RarFarBonus(distance), distance);
         } else if (s == 269) {
             if (!ReadTables(u)) return;
         } else if (s == 256) {
@@ -268,7 +261,7 @@ void DecodeLoop(Unpack20State& u)
             std::uint32_t distance = u.oldDist[(u.oldDistCount - (s - 256)) & 3];
             unsigned c = DecodeSymbol(u, u.repeatTable);
             std::uint32_t length = kRarLengthBase[c] + 2 + GetBits(u, kRarLengthBits[c]);
-            CopyMatch(u, length + FarBonus(distance) + (distance >= 0x101 ? 1 : 0), distance);
+            CopyMatch(u, length + RarRepeatBonus(distance), distance);
         } else {
             unsigned c = s - 261;
             CopyMatch(u, 2, kRarShortBase[c] + 1 + GetBits(u, kRarShortBits[c]));

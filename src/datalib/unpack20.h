@@ -105,6 +105,18 @@ inline constexpr std::uint8_t kRarDistBits[48] = {0,  0,  0,  0,  1,  1,  2,  2,
 inline constexpr std::uint8_t kRarShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 inline constexpr std::uint8_t kRarShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
+// Length adjustments of the format: far matches are at least one or two
+// bytes longer than their code says, and a match at an old distance of 0x101
+// or more one byte longer still.
+inline constexpr std::uint32_t RarFarBonus(std::uint32_t distance)
+{
+    return (distance >= 0x2000 ? 1u : 0u) + (distance >= 0x40000 ? 1u : 0u);
+}
+inline constexpr std::uint32_t RarRepeatBonus(std::uint32_t distance)
+{
+    return RarFarBonus(distance) + (distance >= 0x101 ? 1u : 0u);
+}
+
 
 // Decompresses the archive reader's current entry (see rar_reader.h): reads
 // its data through ReadEntryData and appends its bytes to the reader's output

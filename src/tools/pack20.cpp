@@ -192,11 +192,6 @@ int DistCode(std::uint32_t value)
     return 2 * top + static_cast<int>((value >> (top - 1)) & 1);
 }
 
-std::uint32_t FarBonus(std::uint32_t distance)
-{
-    return (distance >= 0x2000 ? 1u : 0u) + (distance >= 0x40000 ? 1u : 0u);
-}
-
 // ---------------------------------------------------------------------------
 // Table blocks
 
@@ -650,7 +645,7 @@ private:
         for (int k = 1; k <= 4; ++k) {
             std::uint32_t d = model.oldDist[(model.oldDistCount - k) & 3];
             if (d == 0 || d > kMaxDistance || p < oldest + d) continue;
-            std::uint32_t bonus = FarBonus(d) + (d >= 0x101 ? 1 : 0);
+            std::uint32_t bonus = RarRepeatBonus(d);
             std::uint32_t maxLength = std::min<std::uint32_t>(limit, 257 + bonus);
             std::uint32_t length = MatchLength(here, here - d, maxLength);
             if (k == 1 && model.lastLength >= 2 && length >= model.lastLength) {
@@ -692,9 +687,9 @@ private:
                 if (there[bestLength] == here[bestLength] && there[0] == here[0]) {
                     std::uint32_t length = MatchLength(here, there, limit);
                     auto d = static_cast<std::uint32_t>(p - q);
-                    if (length > bestLength && length >= 3 + FarBonus(d)) {
+                    if (length > bestLength && length >= 3 + RarFarBonus(d)) {
                         bestLength = length;
-                        int cost = kLongSymbolCost + LengthExtraBits(length - 3 - FarBonus(d)) + DistanceCost(d);
+                        int cost = kLongSymbolCost + LengthExtraBits(length - 3 - RarFarBonus(d)) + DistanceCost(d);
                         Consider(best, {MatchKind::Long, length, d, 0, static_cast<int>(length) * kLiteralCost - cost});
                         if (length >= kNiceLength || length == limit) break;
                     }
@@ -723,7 +718,7 @@ private:
             break;
         case MatchKind::Repeat: {
             Push(chunk, layout, {static_cast<std::uint16_t>(256 + c.repeatIndex), 0, 0, 0});
-            std::uint32_t v = length - 2 - FarBonus(d) - (d >= 0x101 ? 1 : 0);
+            std::uint32_t v = length - 2 - RarRepeatBonus(d);
             int code = LengthCode(v);
             Push(chunk, layout, {static_cast<std::uint16_t>(code), 2, kRarLengthBits[code], v - kRarLengthBase[code]});
             break;
@@ -735,7 +730,7 @@ private:
             break;
         }
         case MatchKind::Long: {
-            std::uint32_t v = length - 3 - FarBonus(d);
+            std::uint32_t v = length - 3 - RarFarBonus(d);
             int code = LengthCode(v);
             Push(chunk, layout,
                  {static_cast<std::uint16_t>(270 + code), 0, kRarLengthBits[code], v - kRarLengthBase[code]});
