@@ -47,27 +47,7 @@ std::string_view ComparedName(std::string_view name)
 void ResetRarReader()
 {
     RarCloseArchive();
-    gRarReader.archive = nullptr;
-    gRarReader.archiveSize = 0;
-    gRarReader.solid = false;
-    gRarReader.nextBlock = 0;
-    gRarReader.encryptionLevel = 0;
-    gRarReader.packedLeft = 0;
-    gRarReader.output = nullptr;
-    gRarReader.unpackedSize = 0;
-    // The tables and the predictor are large and mostly arrays: reset them
-    // field by field rather than build a second copy of the whole state.
-    Unpack20State& u = gRarReader.unpack;
-    u.writePos = u.flushedPos = 0;
-    u.toProduce = 0;
-    u.inAddr = u.inBit = u.inTop = 0;
-    u.damaged = false;
-    for (RarCodeTable* t : {&u.mainTable, &u.distTable, &u.repeatTable, &u.lengthCodeTable, &u.audioTables[0],
-                            &u.audioTables[1], &u.audioTables[2], &u.audioTables[3]})
-        *t = RarCodeTable{};
-    u.audioMode = false;
-    u.channels = 1;
-    ResetUnpackStream(u);
+    gRarReader = RarReaderState{};
 }
 
 bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker)

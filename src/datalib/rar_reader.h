@@ -62,7 +62,8 @@ struct RarReaderState {
 };
 extern RarReaderState gRarReader;
 
-// Back to the initial state (closes nothing; tests).
+// Back to the initial state, after wiping what RarCloseArchive wipes (the
+// file itself is not closed).
 void ResetRarReader();
 
 // Starts reading the archive in `file` (positioned anywhere): checks the

@@ -360,6 +360,9 @@ std::uint8_t RarAudioPredict(RarAudioChannel& c, int& channelDelta, std::uint8_t
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 
+namespace {
+
+// Back to the state of a fresh, non-solid stream (window zeroed).
 void ResetUnpackStream(Unpack20State& u)
 {
     u.currentChannel = 0;
@@ -374,6 +377,8 @@ void ResetUnpackStream(Unpack20State& u)
     std::fill(u.window.begin(), u.window.end(), std::uint8_t{0});
     std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
 }
+
+}  // namespace
 
 void RarDecompress(bool solidContinuation)
 {

@@ -125,6 +125,3 @@ inline constexpr std::uint32_t RarRepeatBonus(std::uint32_t distance)
 // Damaged input gives short or wrong output, never a read or write outside
 // the state's buffers.
 void RarDecompress(bool solidContinuation);
-
-// Back to the state of a fresh, non-solid stream (window zeroed).
-void ResetUnpackStream(Unpack20State& state);
