@@ -46,8 +46,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// Splits a data name into its folder components; '\' and '/' both separate.
-// Returns false for names that would leave the show folder.
+}  // namespace
+
 bool SplitDataName(std::string_view name, std::vector<std::string>& parts)
 {
     if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
@@ -74,8 +74,6 @@ bool SplitDataName(std::string_view name, std::vector<std::string>& parts)
     }
     return flush() && !parts.empty();
 }
-
-}  // namespace
 
 std::optional<fs::path> ResolveLooseName(std::string_view name)
 {

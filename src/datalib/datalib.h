@@ -58,6 +58,13 @@ std::size_t LibCursorRead(void* destination, std::size_t count);
 // Frees the cursor's file, if one is open.
 void LibCursorClose();
 
+// Splits a data name into its folder components ('\' and '/' both separate;
+// empty and "." components are dropped). False for a name that would leave its
+// folder: absolute, with a drive prefix ("C:"), a ".." component or a zero
+// byte, or with no component at all. Loose names and the names the archive
+// extractor writes are confined by it.
+bool SplitDataName(std::string_view name, std::vector<std::string>& parts);
+
 // Resolves a loose-file name of the data to a path inside the show folder, by
 // the rules above; nullopt (with a log line for refused or ambiguous names)
 // when no such file exists. Also used for the music file, which is never

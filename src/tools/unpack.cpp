@@ -9,6 +9,7 @@
 // are read too.
 #include "tools/tools.h"
 
+#include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
 #include "runtime/options.h"
 
@@ -34,18 +35,10 @@ int Usage(const char* message)
 // name would leave it.
 fs::path OutputPath(const std::string& name)
 {
-    if (name.empty() || name[0] == '\\' || name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return {};
+    std::vector<std::string> parts;
     fs::path path;
-    std::string part;
-    for (std::size_t i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && name[i] != '\\' && name[i] != '/') {
-            part += name[i];
-            continue;
-        }
-        if (part == "..") return {};
-        if (!part.empty() && part != ".") path /= part;
-        part.clear();
-    }
+    if (SplitDataName(name, parts))
+        for (const std::string& part : parts) path /= part;
     return path;
 }
 
