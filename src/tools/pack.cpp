@@ -69,11 +69,9 @@ bool WalkFolder(const fs::path& folder, const std::string& prefix, std::vector<P
     return true;
 }
 
-bool ReadWhole(const fs::path& path, std::vector<std::uint8_t>& data)
+// Reads the first `size` bytes of the file (its size when it was measured).
+bool ReadWhole(const fs::path& path, std::uintmax_t size, std::vector<std::uint8_t>& data)
 {
-    std::error_code ec;
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > kMaxFileSize) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     data.resize(static_cast<std::size_t>(size));
@@ -201,7 +199,7 @@ int RunPack(const std::vector<std::string>& args)
             ok = false;
             break;
         }
-        if (!ReadWhole(s.path, data)) {
+        if (ec || !ReadWhole(s.path, size, data)) {
             std::fprintf(stderr, "miraveld pack: cannot read %s\n", s.path.string().c_str());
             ok = false;
             break;
