@@ -1,6 +1,8 @@
-// The scene procedures: loading, look-ups, face colours and object systems.
+// The scene procedures: loading, material textures, look-ups, face colours
+// and object systems.
 #include "scene/scene_setup.h"
 
+#include "media/textures.h"
 #include "runtime/log.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
@@ -39,6 +41,26 @@ SceneObject* ObjectByName(Scene& scene, ParamBlock* p)
 void* ProcSceneLoad(ParamBlock* p)
 {
     return NewIntCell(LoadSceneSlot(TextAt(p, 0)));
+}
+
+void* ProcSceneLoadTextures(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneLoadTextures");
+    if (!scene) return nullptr;
+    // Each texture map becomes a table entry, read once however many
+    // materials and scenes name it.
+    for (Material& material : scene->materials) {
+        if (!material.textureName) {
+            // Drawn untextured: the renderer binds nothing for index -1.
+            Log() << "Material " << material.name << " has no texture map \n";
+            material.textureIndex = -1;
+            continue;
+        }
+        Log() << "Searching for " << *material.textureName << "\n";
+        material.textureIndex = AcquireTexture(*material.textureName);
+        Log() << *material.textureName << " has index " << material.textureIndex << "\n";
+    }
+    return nullptr;
 }
 
 void* ProcFindCam(ParamBlock* p)
