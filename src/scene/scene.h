@@ -92,6 +92,9 @@ struct SceneObject {
 
     // The scaled position of vertex i, read from the raw file data.
     Vector3 ScaledVertex(std::size_t i) const;
+    // New local axes (as given) and origin (scaled); the object is put at its
+    // origin, unrotated.
+    void SetLocalSystem(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& scaledOrigin);
 };
 
 struct SceneCamera {

@@ -40,6 +40,20 @@ Vector3 SceneObject::ScaledVertex(std::size_t i) const
     return Divide(Vector3{raw[0], raw[1], raw[2]}, kSceneScale);
 }
 
+void SceneObject::SetLocalSystem(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& scaledOrigin)
+{
+    xAxis = x;
+    yAxis = y;
+    zAxis = z;
+    origin = scaledOrigin;
+    localSystem.Identity();
+    localSystem.SetRow(x, 0);
+    localSystem.SetRow(y, 1);
+    localSystem.SetRow(z, 2);
+    position = origin;
+    rotation.degrees = 0.0f;
+}
+
 namespace {
 
 template <typename Record>
@@ -219,16 +233,7 @@ void ReadLocalAxes(SceneObject& object, const Chunk& chunk)
         Log() << "ERROR : local axes of object " << object.name << " cut off \n";
         return;
     }
-    object.xAxis = x;
-    object.yAxis = y;
-    object.zAxis = z;
-    object.origin = Divide(origin, kSceneScale);
-    object.localSystem.Identity();
-    object.localSystem.SetRow(x, 0);
-    object.localSystem.SetRow(y, 1);
-    object.localSystem.SetRow(z, 2);
-    object.position = object.origin;
-    object.rotation.degrees = 0.0f;
+    object.SetLocalSystem(x, y, z, Divide(origin, kSceneScale));
     Log() << "XAxis: " << x << "\n" << "YAxis: " << y << "\n" << "ZAxis: " << z << "\n"
           << "Origin " << object.origin << "\n";
 }

@@ -113,17 +113,9 @@ void* ProcSceneObjSetLocSys(ParamBlock* p)
     }
     SceneObject& object = scene->objects[static_cast<std::size_t>(number)];
     // Axes as given (their length is kept); only the origin is a position.
-    object.xAxis = ThousandthsAt(p, 2);
-    object.yAxis = ThousandthsAt(p, 5);
-    object.zAxis = ThousandthsAt(p, 8);
-    object.origin = Divide(ThousandthsAt(p, 11), kSceneScale);
-    object.localSystem.Identity();
-    object.localSystem.SetRow(object.xAxis, 0);
-    object.localSystem.SetRow(object.yAxis, 1);
-    object.localSystem.SetRow(object.zAxis, 2);
-    object.position = object.origin;
+    object.SetLocalSystem(ThousandthsAt(p, 2), ThousandthsAt(p, 5), ThousandthsAt(p, 8),
+                          Divide(ThousandthsAt(p, 11), kSceneScale));
     object.rotationPoint = object.origin;
-    object.rotation.degrees = 0.0f;
     return nullptr;
 }
 
