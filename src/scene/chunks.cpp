@@ -91,3 +91,12 @@ std::string_view ReadChunkText(std::span<const std::uint8_t> bytes, std::size_t*
     if (consumed) *consumed = zero ? length + 1 : length;
     return {reinterpret_cast<const char*>(bytes.data()), length};
 }
+
+Vector3 ReadChunkVector(ByteReader& reader)
+{
+    Vector3 v;
+    v.x = reader.Read<float>();
+    v.y = reader.Read<float>();
+    v.z = reader.Read<float>();
+    return v;
+}

@@ -7,11 +7,15 @@
 // it ends the walk (with a log line), and nothing behind it is found.
 #pragma once
 
+#include "math/vector3.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
+
+struct ByteReader;
 
 struct Chunk {
     std::uint16_t id = 0;
@@ -46,3 +50,7 @@ std::vector<Chunk> FindChunks(std::uint16_t id, const Chunk& parent, std::size_t
 // or everything up to the end when no zero follows. `consumed` receives the
 // length of the text plus its zero (if present).
 std::string_view ReadChunkText(std::span<const std::uint8_t> bytes, std::size_t* consumed = nullptr);
+
+// Three floats, x, y and z, as stored; zero and the reader failed when they
+// are cut off.
+Vector3 ReadChunkVector(ByteReader& reader);

@@ -55,10 +55,7 @@ void ReadObjectNode(Scene& scene, const Chunk& node)
     Chunk chunk;
     if (FindChunk(0xB013, node, kHeader, chunk)) {
         ByteReader reader(chunk.Contents());
-        Vector3 pivot;
-        pivot.x = reader.Read<float>();
-        pivot.y = reader.Read<float>();
-        pivot.z = reader.Read<float>();
+        Vector3 pivot = ReadChunkVector(reader);
         if (reader.failed) {
             Log() << "ERROR : pivot of object " << name << " cut off \n";
         } else {

@@ -66,15 +66,6 @@ int FindByName(const std::vector<Record>& records, std::string_view name)
 
 constexpr std::size_t kHeader = Chunk::kChunkHeaderSize;
 
-Vector3 ReadVector(ByteReader& reader)
-{
-    Vector3 v;
-    v.x = reader.Read<float>();
-    v.y = reader.Read<float>();
-    v.z = reader.Read<float>();
-    return v;
-}
-
 // A colour holder's 0x0010 (three floats) chunk; false when there is none or
 // it is too short.
 bool ReadFloatColour(const Chunk& holder, std::size_t start, Vector3& colour)
@@ -82,7 +73,7 @@ bool ReadFloatColour(const Chunk& holder, std::size_t start, Vector3& colour)
     Chunk chunk;
     if (!FindChunk(0x0010, holder, start, chunk)) return false;
     ByteReader reader(chunk.Contents());
-    Vector3 value = ReadVector(reader);
+    Vector3 value = ReadChunkVector(reader);
     if (reader.failed) {
         Log() << "ERROR : colour chunk cut off \n";
         return false;
@@ -227,8 +218,8 @@ bool ReadGroups(Scene& scene, SceneObject& object, const Chunk& faceChunk, std::
 void ReadLocalAxes(SceneObject& object, const Chunk& chunk)
 {
     ByteReader reader(chunk.Contents());
-    Vector3 x = ReadVector(reader), y = ReadVector(reader), z = ReadVector(reader);
-    Vector3 origin = ReadVector(reader);
+    Vector3 x = ReadChunkVector(reader), y = ReadChunkVector(reader), z = ReadChunkVector(reader);
+    Vector3 origin = ReadChunkVector(reader);
     if (reader.failed) {
         Log() << "ERROR : local axes of object " << object.name << " cut off \n";
         return;
@@ -302,7 +293,7 @@ void ReadCamera(Scene& scene, const Chunk& chunk, std::string_view name)
         return;
     }
     ByteReader reader(chunk.Contents());
-    Vector3 position = ReadVector(reader), target = ReadVector(reader);
+    Vector3 position = ReadChunkVector(reader), target = ReadChunkVector(reader);
     float bank = reader.Read<float>();
     float lens = reader.Read<float>();
     if (reader.failed) {
@@ -325,7 +316,7 @@ void ReadLight(Scene& scene, const Chunk& chunk, std::string_view name)
         return;
     }
     ByteReader reader(chunk.Contents());
-    Vector3 position = ReadVector(reader);
+    Vector3 position = ReadChunkVector(reader);
     if (reader.failed) {
         Log() << "ERROR : light " << name << " refused: its chunk is cut off\n";
         return;
