@@ -147,19 +147,22 @@ void ReadLightNode(Scene& scene, const Chunk& node)
 
 void ReadKeyframer(Scene& scene, const Chunk& keyframer)
 {
+    // Without a frame segment the block holds nothing to read.
     Chunk segment;
-    if (FindChunk(0xB008, keyframer, kHeader, segment)) {
-        ByteReader reader(segment.Contents());
-        std::int32_t start = reader.Read<std::int32_t>();
-        std::int32_t end = reader.Read<std::int32_t>();
-        if (reader.failed) {
-            Log() << "ERROR : frame segment cut off \n";
-        } else {
-            scene.frameStart = start;
-            scene.frameEnd = end;
-            // Wraps instead of overflowing for a segment spanning the whole range.
-            scene.frameCount = static_cast<std::int32_t>(static_cast<std::int64_t>(end) - start + 1);
-        }
+    if (!FindChunk(0xB008, keyframer, kHeader, segment)) {
+        Log() << "No FRAMES found \n";
+        return;
+    }
+    ByteReader reader(segment.Contents());
+    std::int32_t start = reader.Read<std::int32_t>();
+    std::int32_t end = reader.Read<std::int32_t>();
+    if (reader.failed) {
+        Log() << "ERROR : frame segment cut off \n";
+    } else {
+        scene.frameStart = start;
+        scene.frameEnd = end;
+        // Wraps instead of overflowing for a segment spanning the whole range.
+        scene.frameCount = static_cast<std::int32_t>(static_cast<std::int64_t>(end) - start + 1);
     }
     Log() << "Frame Start : " << scene.frameStart << " Frame End " << scene.frameEnd << "\n";
 

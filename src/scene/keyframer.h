@@ -18,7 +18,8 @@
 
 struct Scene;
 
-// Reads the frame segment (0xB008) and the nodes of keyframer chunk K.
+// Reads the frame segment (0xB008) and the nodes of keyframer chunk K; a
+// block without a frame segment is logged and left unread.
 void ReadKeyframer(Scene& scene, const Chunk& keyframer);
 
 void ReadObjectNode(Scene& scene, const Chunk& node);

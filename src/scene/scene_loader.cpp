@@ -375,16 +375,12 @@ bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data)
         Log() << "WARNING : no editor block, the scene holds no objects \n";
     }
 
-    Chunk keyframer, segment;
+    Chunk keyframer;
     if (!FindChunk(0xB000, file, kHeader, keyframer)) {
         Log() << "No Keyframes \n";
     } else {
         Log() << "Found some KEYFRAMES\n";
-        if (FindChunk(0xB008, keyframer, kHeader, segment)) {
-            ReadKeyframer(scene, keyframer);
-        } else {
-            Log() << "No FRAMES found \n";
-        }
+        ReadKeyframer(scene, keyframer);
     }
     return true;
 }
