@@ -846,7 +846,7 @@ int Pack20AudioChannels(std::span<const std::uint8_t> data)
         r.ReadBytes(id, 4);
         std::uint32_t size = r.Read<std::uint32_t>();
         if (std::memcmp(id, "fmt ", 4) != 0) {
-            if (!r.Skip(size + (size & 1))) return 0;
+            if (!r.Skip(std::size_t{size} + (size & 1))) return 0;  // no 32-bit wrap for the pad byte
             continue;
         }
         if (size < 16) return 0;

@@ -144,6 +144,21 @@ TEST(RarRoundTrip, AudioModeIsChosenForPcm)
     EXPECT_FALSE(Pack20Compress(stream, TextData(30000), options).audio);
 }
 
+// A chunk that claims more bytes than the file holds ends the search, also
+// when its size is the largest odd one (its padding byte must not wrap the
+// skip to nothing and let the chunk's contents be read as further chunks).
+TEST(RarRoundTrip, AudioDetectionStopsAtAnOverlongChunk)
+{
+    Bytes wav = WavData(1, 8, 100);
+    for (std::uint8_t low : {0xFF, 0xFE}) {
+        Bytes damaged(wav.begin(), wav.begin() + 12);
+        for (std::uint8_t b : {'J', 'U', 'N', 'K'}) damaged.push_back(b);
+        for (std::uint8_t b : {low, std::uint8_t{0xFF}, std::uint8_t{0xFF}, std::uint8_t{0xFF}}) damaged.push_back(b);
+        damaged.insert(damaged.end(), wav.begin() + 12, wav.end());
+        EXPECT_EQ(Pack20AudioChannels(damaged), 0) << int(low);
+    }
+}
+
 // New tables where the statistics change, and table blocks coded against
 // the lengths before them (bit 14) after the first one that forgets them.
 TEST(RarRoundTrip, TablesChangeWithTheData)
