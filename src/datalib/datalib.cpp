@@ -6,6 +6,7 @@
 #include "runtime/log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <new>
