@@ -118,15 +118,15 @@ bool ReadTables(Unpack20State& u)
     if (u.inAddr > kRefillTables) Refill(u);
     if (u.damaged) return false;
     std::uint32_t bits = Peek16(u);
-    u.audioMode = (bits & 0x8000) != 0;
+    u.stream.audioMode = (bits & 0x8000) != 0;
     if (!(bits & 0x4000)) std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
     SkipBits(u, 2);
     int count = kRarTableLengths;
-    if (u.audioMode) {
-        u.channels = static_cast<int>((bits >> 12) & 3) + 1;
-        if (u.currentChannel >= u.channels) u.currentChannel = 0;
+    if (u.stream.audioMode) {
+        u.stream.channels = static_cast<int>((bits >> 12) & 3) + 1;
+        if (u.stream.currentChannel >= u.stream.channels) u.stream.currentChannel = 0;
         SkipBits(u, 2);
-        count = kRarAudioSymbols * u.channels;
+        count = kRarAudioSymbols * u.stream.channels;
     }
     std::uint8_t codeLengths[kRarLengthCodeSymbols];
     for (auto& length : codeLengths) length = static_cast<std::uint8_t>(GetBits(u, 4));
@@ -160,8 +160,8 @@ bool ReadTables(Unpack20State& u)
         u.damaged = true;
         return false;
     }
-    if (u.audioMode) {
-        for (int c = 0; c < u.channels; ++c)
+    if (u.stream.audioMode) {
+        for (int c = 0; c < u.stream.channels; ++c)
             BuildCodeTable(u.audioTables[c], lengths + c * kRarAudioSymbols, kRarAudioSymbols);
     } else {
         BuildCodeTable(u.mainTable, lengths, kRarMainSymbols);
@@ -195,9 +195,9 @@ void Flush(Unpack20State& u)
 
 void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
 {
-    u.oldDist[u.oldDistCount++ & 3] = distance;
-    u.lastDist = distance;
-    u.lastLength = length;
+    u.stream.oldDist[u.stream.oldDistCount++ & 3] = distance;
+    u.stream.lastDist = distance;
+    u.stream.lastLength = length;
     u.toProduce -= length;
     std::uint8_t* w = u.window.data();
     std::uint32_t dst = u.writePos;
@@ -231,14 +231,14 @@ void DecodeLoop(Unpack20State& u)
             if (u.toProduce < 0) return;
         }
 
-        if (u.audioMode) {
-            unsigned s = DecodeSymbol(u, u.audioTables[u.currentChannel]);
+        if (u.stream.audioMode) {
+            unsigned s = DecodeSymbol(u, u.audioTables[u.stream.currentChannel]);
             if (s == 256) {
                 if (!ReadTables(u)) return;
                 continue;
             }
-            w[u.writePos++] = RarAudioPredict(u.audio[u.currentChannel], u.channelDelta, static_cast<std::uint8_t>(s));
-            if (++u.currentChannel == u.channels) u.currentChannel = 0;
+            w[u.writePos++] = RarAudioPredict(u.stream.audio[u.stream.currentChannel], u.stream.channelDelta, static_cast<std::uint8_t>(s));
+            if (++u.stream.currentChannel == u.stream.channels) u.stream.currentChannel = 0;
             --u.toProduce;
             continue;
         }
@@ -256,9 +256,9 @@ void DecodeLoop(Unpack20State& u)
         } else if (s == 269) {
             if (!ReadTables(u)) return;
         } else if (s == 256) {
-            CopyMatch(u, u.lastLength, u.lastDist);
+            CopyMatch(u, u.stream.lastLength, u.stream.lastDist);
         } else if (s < 261) {
-            std::uint32_t distance = u.oldDist[(u.oldDistCount - (s - 256)) & 3];
+            std::uint32_t distance = u.stream.oldDist[(u.stream.oldDistCount - (s - 256)) & 3];
             unsigned c = DecodeSymbol(u, u.repeatTable);
             std::uint32_t length = kRarLengthBase[c] + 2 + GetBits(u, kRarLengthBits[c]);
             CopyMatch(u, length + RarRepeatBonus(distance), distance);
@@ -365,13 +365,13 @@ namespace {
 // Back to the state of a fresh, non-solid stream (window zeroed).
 void ResetUnpackStream(Unpack20State& u)
 {
-    u.currentChannel = 0;
-    u.channelDelta = 0;
-    for (auto& a : u.audio) a = RarAudioChannel{};
-    std::memset(u.oldDist, 0, sizeof(u.oldDist));
-    u.oldDistCount = 0;
-    u.lastDist = 0;
-    u.lastLength = 0;
+    u.stream.currentChannel = 0;
+    u.stream.channelDelta = 0;
+    for (auto& a : u.stream.audio) a = RarAudioChannel{};
+    std::memset(u.stream.oldDist, 0, sizeof(u.stream.oldDist));
+    u.stream.oldDistCount = 0;
+    u.stream.lastDist = 0;
+    u.stream.lastLength = 0;
     u.writePos = 0;
     u.flushedPos = 0;
     std::fill(u.window.begin(), u.window.end(), std::uint8_t{0});
@@ -394,8 +394,8 @@ void RarDecompress(bool solidContinuation)
     // A solid stream may carry the next entry's tables after this entry's
     // last symbol.
     if (!u.damaged && u.inTop >= u.inAddr + 5) {
-        if (u.audioMode) {
-            if (DecodeSymbol(u, u.audioTables[u.currentChannel]) == 256) ReadTables(u);
+        if (u.stream.audioMode) {
+            if (DecodeSymbol(u, u.audioTables[u.stream.currentChannel]) == 256) ReadTables(u);
         } else if (DecodeSymbol(u, u.mainTable) == 269) {
             ReadTables(u);
         }

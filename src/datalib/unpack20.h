@@ -42,6 +42,22 @@ struct RarAudioChannel {
     int lastValue = 0;
 };
 
+// What a RAR 2.0 stream carries from one symbol to the next, and from one
+// entry to the next of a solid archive: the distance history and the audio
+// channels. The packer keeps the same record to follow the decoder.
+struct Rar20StreamState {
+    std::uint32_t oldDist[4] = {};
+    std::uint32_t oldDistCount = 0;
+    std::uint32_t lastDist = 0;
+    std::uint32_t lastLength = 0;
+
+    bool audioMode = false;
+    int channels = 1;
+    int currentChannel = 0;
+    int channelDelta = 0;
+    RarAudioChannel audio[4];
+};
+
 constexpr int kRarInputSize = 8192;
 
 struct Unpack20State {
@@ -62,16 +78,7 @@ struct Unpack20State {
     RarCodeTable audioTables[4];
     std::uint8_t previousLengths[kRarMaxLengths] = {};
 
-    std::uint32_t oldDist[4] = {};
-    std::uint32_t oldDistCount = 0;
-    std::uint32_t lastDist = 0;
-    std::uint32_t lastLength = 0;
-
-    bool audioMode = false;
-    int channels = 1;
-    int currentChannel = 0;
-    int channelDelta = 0;
-    RarAudioChannel audio[4];
+    Rar20StreamState stream;
 };
 
 // Builds a decoding table from `count` bit lengths (0 = absent, 1-15). Any

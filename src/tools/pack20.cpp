@@ -372,8 +372,8 @@ private:
 
     bool SameMode() const
     {
-        return model.lastTableCount > 0 && model.audioMode == layout.audio &&
-               (!layout.audio || model.channels == layout.channels);
+        return model.lastTableCount > 0 && model.stream.audioMode == layout.audio &&
+               (!layout.audio || model.stream.channels == layout.channels);
     }
 
     void PutCode(const std::uint8_t* lengths, int count, int symbol)
@@ -386,8 +386,8 @@ private:
     // The symbol that makes the decoder read a table block, in its current mode.
     void PutNewTablesSymbol()
     {
-        if (model.audioMode)
-            PutCode(model.lengths + model.currentChannel * kRarAudioSymbols, kRarAudioSymbols, 256);
+        if (model.stream.audioMode)
+            PutCode(model.lengths + model.stream.currentChannel * kRarAudioSymbols, kRarAudioSymbols, 256);
         else
             PutCode(model.lengths, kRarMainSymbols, 269);
     }
@@ -421,10 +421,10 @@ private:
         }
         std::memcpy(model.lengths, lengths, static_cast<std::size_t>(layout.total));
         model.lastTableCount = layout.total;
-        model.audioMode = layout.audio;
+        model.stream.audioMode = layout.audio;
         if (layout.audio) {
-            model.channels = layout.channels;
-            if (model.currentChannel >= model.channels) model.currentChannel = 0;
+            model.stream.channels = layout.channels;
+            if (model.stream.currentChannel >= model.stream.channels) model.stream.currentChannel = 0;
         }
     }
 
@@ -453,16 +453,16 @@ private:
             out.Put(item.extra, item.extraBits);
         }
         if (layout.audio && !block.items.empty())
-            model.currentChannel = (block.items.back().table + 1) % layout.channels;
+            model.stream.currentChannel = (block.items.back().table + 1) % layout.channels;
     }
 
     void WriteEndMarker()
     {
         if (fresh) return;  // nothing was written: no symbol follows
-        const std::uint8_t* lengths = model.audioMode ? model.lengths + model.currentChannel * kRarAudioSymbols
+        const std::uint8_t* lengths = model.stream.audioMode ? model.lengths + model.stream.currentChannel * kRarAudioSymbols
                                                       : model.lengths;
-        int count = model.audioMode ? kRarAudioSymbols : kRarMainSymbols;
-        int avoid = model.audioMode ? 256 : 269;
+        int count = model.stream.audioMode ? kRarAudioSymbols : kRarMainSymbols;
+        int avoid = model.stream.audioMode ? 256 : 269;
         int best = -1;
         for (int s = 0; s < count; ++s)
             if (s != avoid && lengths[s] && (best < 0 || lengths[s] < lengths[best])) best = s;
@@ -643,14 +643,14 @@ private:
 
         // Matches at the old distances, and the repeat of the last match.
         for (int k = 1; k <= 4; ++k) {
-            std::uint32_t d = model.oldDist[(model.oldDistCount - k) & 3];
+            std::uint32_t d = model.stream.oldDist[(model.stream.oldDistCount - k) & 3];
             if (d == 0 || d > kMaxDistance || p < oldest + d) continue;
             std::uint32_t bonus = RarRepeatBonus(d);
             std::uint32_t maxLength = std::min<std::uint32_t>(limit, 257 + bonus);
             std::uint32_t length = MatchLength(here, here - d, maxLength);
-            if (k == 1 && model.lastLength >= 2 && length >= model.lastLength) {
-                Consider(best, {MatchKind::Last, model.lastLength, d, 0,
-                                static_cast<int>(model.lastLength) * kLiteralCost - kLastMatchCost});
+            if (k == 1 && model.stream.lastLength >= 2 && length >= model.stream.lastLength) {
+                Consider(best, {MatchKind::Last, model.stream.lastLength, d, 0,
+                                static_cast<int>(model.stream.lastLength) * kLiteralCost - kLastMatchCost});
             }
             if (length < 2 + bonus) continue;
             int cost = kRepeatSymbolCost + kRepeatLengthCost + LengthExtraBits(length - 2 - bonus);
@@ -741,9 +741,9 @@ private:
         case MatchKind::None:
             return;
         }
-        model.oldDist[model.oldDistCount++ & 3] = d;
-        model.lastDist = d;
-        model.lastLength = length;
+        model.stream.oldDist[model.stream.oldDistCount++ & 3] = d;
+        model.stream.lastDist = d;
+        model.stream.lastLength = length;
     }
 };
 
@@ -752,16 +752,16 @@ private:
 void ParseAudio(std::span<const std::uint8_t> data, Pack20Model& model, BlockWriter& writer, const Layout& layout)
 {
     // A table block for fewer channels sends the decoder back to channel 0.
-    int channel = model.currentChannel < layout.channels ? model.currentChannel : 0;
+    int channel = model.stream.currentChannel < layout.channels ? model.stream.currentChannel : 0;
     for (std::size_t start = 0; start < data.size(); start += kChunkBytes) {
         Block chunk;
         chunk.freq.assign(static_cast<std::size_t>(layout.total), 0);
         std::size_t stop = std::min(data.size(), start + kChunkBytes);
         chunk.items.reserve(stop - start);
         for (std::size_t i = start; i < stop; ++i) {
-            RarAudioChannel& state = model.audio[channel];
-            auto delta = static_cast<std::uint8_t>(RarAudioExpected(state, model.channelDelta) - data[i]);
-            RarAudioPredict(state, model.channelDelta, delta);
+            RarAudioChannel& state = model.stream.audio[channel];
+            auto delta = static_cast<std::uint8_t>(RarAudioExpected(state, model.stream.channelDelta) - data[i]);
+            RarAudioPredict(state, model.stream.channelDelta, delta);
             Item item{delta, static_cast<std::uint8_t>(channel), 0, 0};
             chunk.items.push_back(item);
             Count(chunk, layout, item);
@@ -779,7 +779,7 @@ Pack20Result Pack20Compress(Pack20Stream& stream, std::span<const std::uint8_t> 
         Pack20Result result;
         if (!stream.started) return result;  // no stream to continue: the writer stores empty entries
         BitWriter bits;
-        Layout layout = stream.model.audioMode ? AudioLayout(stream.model.channels) : Layout{};
+        Layout layout = stream.model.stream.audioMode ? AudioLayout(stream.model.stream.channels) : Layout{};
         BlockWriter writer(stream.model, bits, layout, false, result);
         writer.RepeatTables();
         bits.Finish();

@@ -15,15 +15,7 @@
 // What the decompressor will hold when it reaches the next entry of a solid
 // stream; the compressor follows it symbol by symbol.
 struct Pack20Model {
-    std::uint32_t oldDist[4] = {};
-    std::uint32_t oldDistCount = 0;
-    std::uint32_t lastDist = 0;
-    std::uint32_t lastLength = 0;
-    bool audioMode = false;
-    int channels = 1;
-    int currentChannel = 0;
-    int channelDelta = 0;
-    RarAudioChannel audio[4];
+    Rar20StreamState stream;
     std::uint8_t lengths[kRarMaxLengths] = {};  // bit lengths of the last table block
     int lastTableCount = 0;                      // lengths it held; 0 before the first
 };
