@@ -2,7 +2,7 @@
 // the checks that decide whether a track is built at all.
 #include "anim/keytracks_read.h"
 
-#include "runtime/log.h"
+#include "common/log.h"
 
 TrackHeader ReadTrackHeader(std::span<const std::uint8_t> trackData)
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "anim/keytracks.h"
-#include "datalib/byte_reader.h"
+#include "common/byte_reader.h"
 
 // Smallest size of a key: frame, key flags and the value, no parameters.
 constexpr std::size_t kKeyStartSize = 4 + 2;

@@ -3,7 +3,7 @@
 #include "datalib/datalib.h"
 
 #include "datalib/archive.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <algorithm>
 #include <cctype>

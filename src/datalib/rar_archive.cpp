@@ -7,7 +7,7 @@
 // walk or fails the entry instead of reading what is not there.
 #include "datalib/rar_reader.h"
 
-#include "datalib/byte_reader.h"
+#include "common/byte_reader.h"
 #include "datalib/crc32.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "datalib/archive.h"
 
 #include "datalib/rar_reader.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 
 #include "datalib/datalib.h"
 #include "media/textures.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -4,7 +4,7 @@
 
 #include "datalib/datalib.h"
 #include "media/music_settings.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

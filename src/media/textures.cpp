@@ -4,7 +4,7 @@
 
 #include "datalib/datalib.h"
 #include "media/image_readers.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -3,10 +3,10 @@
 // table's own row order; the descriptor's origin bit is not consulted.
 #include "media/image_readers.h"
 
-#include "datalib/byte_reader.h"
+#include "common/byte_reader.h"
 #include "datalib/datalib.h"
 #include "media/textures.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // then advances by the glyph's advance width, as a text line needs).
 #include "runtime/font.h"
 
-#include "runtime/log.h"
+#include "common/log.h"
 #include "runtime/runtime_state.h"
 
 #include <GL/gl.h>

@@ -4,7 +4,7 @@
 // release).
 #include "runtime/gl_window.h"
 
-#include "runtime/log.h"
+#include "common/log.h"
 #include "runtime/message_box.h"
 #include "runtime/runtime_state.h"
 

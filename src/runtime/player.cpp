@@ -8,7 +8,7 @@
 #include "runtime/font.h"
 #include "runtime/frame_image.h"
 #include "runtime/gl_window.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "runtime/runtime_state.h"
 #include "runtime/texture_table_start.h"
 #include "script/compiler.h"

@@ -2,8 +2,8 @@
 // parent that holds it.
 #include "scene/chunks.h"
 
-#include "datalib/byte_reader.h"
-#include "runtime/log.h"
+#include "common/byte_reader.h"
+#include "common/log.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // target and light nodes, each found by name in the scene already read.
 #include "scene/keyframer.h"
 
-#include "datalib/byte_reader.h"
-#include "runtime/log.h"
+#include "common/byte_reader.h"
+#include "common/log.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
 

@@ -2,7 +2,7 @@
 // list, bounds and the per-group triangle arrays.
 #include "scene/mesh.h"
 
-#include "render/frustum.h"
+#include "math/bounding_box.h"
 #include "scene/scene.h"
 
 #include <algorithm>

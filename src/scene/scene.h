@@ -20,9 +20,9 @@
 
 #include "anim/keytracks.h"
 #include "anim/quaternion.h"
+#include "math/bounding_box.h"
 #include "math/matrix4.h"
 #include "math/vector3.h"
-#include "render/frustum.h"
 #include "scene/mesh.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // keep views into the slot's file instead of copies.
 #include "scene/scene.h"
 
-#include "datalib/byte_reader.h"
+#include "common/byte_reader.h"
 #include "datalib/datalib.h"
 #include "scene/chunks.h"
 #include "scene/keyframer.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "math/vector3.h"
-#include "runtime/log.h"
+#include "common/log.h"
 
 inline LogStream& operator<<(LogStream& log, const Vector3& v)
 {

@@ -3,7 +3,7 @@
 #include "scene/scene_setup.h"
 
 #include "media/textures.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
 

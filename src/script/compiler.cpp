@@ -6,7 +6,7 @@
 #include "script/compiler.h"
 
 #include "datalib/datalib.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "script/procedures.h"
 
 #include <cstdio>

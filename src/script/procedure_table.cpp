@@ -6,7 +6,7 @@
 
 #include "fx/planes.h"
 #include "media/textures.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "runtime/runtime_procedures.h"
 #include "scene/scene_setup.h"
 #include "script/builtins.h"

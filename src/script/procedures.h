@@ -28,6 +28,34 @@ struct Procedure {
     int minParams;  // calls with fewer parameters are rejected by the compiler
 };
 
+// What a parameter slot must hold for the procedure that reads it.
+enum class ParamType : std::uint8_t {
+    Integer,      // a 32-bit integer: a literal, BEGIN/END, an int variable or a handle
+    Float,        // a 32-bit float: a float literal or a float variable
+    Text,         // a string
+    IntTarget,    // an integer variable that the procedure writes
+    FloatTarget,  // a float variable that the procedure writes
+};
+
+struct ParamInfo {
+    const char* name;  // one word, as the reference and the warnings name it
+    ParamType type;
+    const char* unit;  // "" for plain numbers and texts: "1/100 s", "1/1000 unit", ...
+};
+
+// One entry of the procedure list: what a script author needs to call it.
+struct ProcedureInfo {
+    const char* name;
+    const char* role;    // one line: what it does
+    const char* result;  // what the returned cell holds ("scene number"), "" for none
+    int neededParams;    // 1 + the last slot it always reads; parameters after it are optional
+    std::vector<ParamInfo> params;  // every slot it reads, in order
+};
+
+// The 68 procedures in the show format's order; a name's position is the
+// kind of a variable it declares.
+const std::vector<ProcedureInfo>& ProcedureList();
+
 struct ProcCall {
     std::int32_t start = 0;
     std::int32_t end = 0;

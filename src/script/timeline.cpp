@@ -4,7 +4,7 @@
 // on the resulting order.
 #include "script/timeline.h"
 
-#include "runtime/log.h"
+#include "common/log.h"
 #include "script/procedures.h"
 
 #include <utility>

@@ -5,7 +5,7 @@
 
 #include "datalib/datalib.h"
 #include "runtime/gl_window.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "runtime/options.h"
 #include "runtime/runtime_state.h"
 #include "script/compiler.h"

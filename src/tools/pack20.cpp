@@ -6,7 +6,7 @@
 // every symbol it writes means to the reader what it meant here.
 #include "tools/pack20.h"
 
-#include "datalib/byte_reader.h"
+#include "common/byte_reader.h"
 
 #include <algorithm>
 #include <array>

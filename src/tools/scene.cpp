@@ -8,7 +8,7 @@
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "scene/scene.h"
 #include "tools/json_text.h"
 

@@ -1,5 +1,5 @@
 // The engine's log stream: a null sink unless told to keep its texts.
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <fstream>
 #include <iostream>
