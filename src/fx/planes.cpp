@@ -14,16 +14,6 @@
 
 namespace {
 
-std::int32_t IntParam(ParamBlock* params, int i)
-{
-    return *static_cast<const std::int32_t*>((*params)[i]);
-}
-
-float FloatParam(ParamBlock* params, int i)
-{
-    return *static_cast<const float*>((*params)[i]);
-}
-
 // Where the show time lies between `start` and `end`: 0 at the start, 1 at
 // the end. Equal times give the end state.
 float SpanFraction(std::int32_t start, std::int32_t end)

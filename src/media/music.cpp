@@ -22,7 +22,6 @@ constexpr int kFrameBytes = kChannels * 2;  // 16-bit stereo
 // About 46 ms per mixer buffer: low enough latency for a show, large enough
 // not to underrun on a busy machine.
 constexpr int kChunkFrames = 2048;
-constexpr double kBytesPerSecond = 88200.0;
 
 int MixerVolume()
 {
@@ -62,7 +61,7 @@ bool PlayWaveFrom(double seconds)
 
 double MusicStartSeconds(int startPosition)
 {
-    return startPosition / kBytesPerSecond;
+    return startPosition / static_cast<double>(kMusicBytesPerSecond);
 }
 
 int MusicInit(SDL_Window*)

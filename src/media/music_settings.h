@@ -1,16 +1,34 @@
-// The music settings that the script's Music and Wind calls store; the music
-// layer reads them once, after compilation.
+// The music settings that the script's Music, Wind and AnchorAdd calls store;
+// the music layer and the player read them once, after compilation.
 #pragma once
+
+#include "script/procedures.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// Bytes of decoded music per second of show time: the unit of every music
+// position a script gives (44100 frames of 16-bit stereo).
+constexpr std::int32_t kMusicBytesPerSecond = 88200;
+
+struct MusicAnchor {
+    float seconds;
+    std::int32_t position;
+};
 
 struct MusicSettings {
     bool enabled = false;
     std::string fileName;      // at most 127 characters
     std::int32_t volume = 50;  // 0..100
-    std::int32_t startPosition = 0;  // bytes of decoded audio, 88200 per second of show time
+    std::int32_t startPosition = 0;  // bytes of decoded audio, kMusicBytesPerSecond per second of show time
+    double startSeconds = 0.0;       // the show time the clock starts at (Wind)
+    std::vector<MusicAnchor> anchors;  // ascending time order; read by nothing
 };
 extern MusicSettings gMusicSettings;
 
 void ResetMusicSettings();
+
+void* ProcMusic(ParamBlock* p);      // music file and optional volume
+void* ProcWind(ParamBlock* p);       // start time and optional music byte position
+void* ProcAnchorAdd(ParamBlock* p);  // music anchor (kept, read by nothing)

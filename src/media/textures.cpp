@@ -221,7 +221,7 @@ void UploadPendingTextures()
 
 void* ProcTextureLoad(ParamBlock* params)
 {
-    const char* text = static_cast<const char*>((*params)[0]);
+    const char* text = TextParam(params, 0);
     int index = AcquireTexture(std::string_view(text, strnlen(text, 128)));
     Log() << index << "\n";
     return NewIntCell(index);
@@ -229,7 +229,7 @@ void* ProcTextureLoad(ParamBlock* params)
 
 void* ProcTextureUpload(ParamBlock* params)
 {
-    const std::int32_t index = *static_cast<const std::int32_t*>((*params)[0]);
+    const std::int32_t index = IntParam(params, 0);
     Log() << "Pred\n" << index;
     const TextureEntry* entry = TextureAt(index);
     // Uploading twice would replace the picture by an empty texture: the

@@ -56,7 +56,7 @@ void SetupFailed(const std::string& detail, const char* message)
 // screen, else the default. Cancel in the dialog ends the process.
 std::string ChooseEncoderName()
 {
-    const PlayOptions& options = gRuntime.options;
+    const PlayOptions& options = gPlayer.options;
     if (!options.codec.empty()) return options.codec;
     if (options.recordFile.empty() && !IsHeadless()) {
         std::optional<std::string> chosen = ChooseCompressor(ListCaptureEncoders(), kDefaultCaptureEncoder);
@@ -130,7 +130,7 @@ bool AddMusicStream(std::string& error)
         error = "--record-music: cannot find the music " + gMusicSettings.fileName;
         return false;
     }
-    double offset = MusicStartSeconds(gMusicSettings.startPosition) - gRuntime.startSeconds;
+    double offset = MusicStartSeconds(gMusicSettings.startPosition) - gMusicSettings.startSeconds;
     if (!OpenMusicDecoder(path->string(), offset, c.music, error)) {
         error = "--record-music: " + error;
         return false;
@@ -159,7 +159,7 @@ void CaptureSetup()
     CaptureClose();
     CaptureState& c = gCapture;
     c.attempted = true;
-    c.path = gRuntime.options.recordFile.empty() ? "techdemo.avi" : gRuntime.options.recordFile;
+    c.path = gPlayer.options.recordFile.empty() ? "techdemo.avi" : gPlayer.options.recordFile;
     // FFmpeg's notes and warnings are not the show's business; errors still show.
     av_log_set_level(AV_LOG_ERROR);
 
@@ -211,7 +211,7 @@ void CaptureStart()
     CaptureState& c = gCapture;
     if (!c.setUp || c.ready) return;
     std::string error;
-    if (gRuntime.options.recordMusic && !AddMusicStream(error)) {
+    if (gPlayer.options.recordMusic && !AddMusicStream(error)) {
         std::fprintf(stderr, "miraveld: %s\n", error.c_str());
         return;
     }
@@ -221,7 +221,7 @@ void CaptureStart()
         return;
     }
     c.ready = true;
-    int seconds = gRuntime.options.recordSeconds;
+    int seconds = gPlayer.options.recordSeconds;
     StartCaptureProgress(c.progress, stderr, c.path, seconds > 0 ? seconds * kCaptureRate : kDefaultFrameTotal);
 }
 
@@ -230,7 +230,7 @@ bool CaptureFrame()
     CaptureState& c = gCapture;
     if (!c.attempted) return true;
     if (!c.ready) {
-        gRuntime.outputFailed = true;
+        gPlayer.outputFailed = true;
         return false;
     }
     ReadFrameRGB(kCaptureWidth, kCaptureHeight, c.frameBuffer);
@@ -248,7 +248,7 @@ bool CaptureFrame()
     if (written && c.audio) written = WriteMusicOfFrame(c.frameIndex, error);
     if (!written) {
         std::fprintf(stderr, "miraveld: frame %d: %s\n", c.frameIndex, error.c_str());
-        gRuntime.outputFailed = true;
+        gPlayer.outputFailed = true;
         return false;
     }
     ++c.frameIndex;
@@ -269,7 +269,7 @@ void CaptureClose()
         if (finished && result < 0) error = "cannot finish " + c.path + ": " + AvError(result);
         if (!finished || result < 0) {
             std::fprintf(stderr, "miraveld: %s\n", error.c_str());
-            gRuntime.outputFailed = true;
+            gPlayer.outputFailed = true;
         }
         FinishCaptureProgress(c.progress, c.frameIndex);
     }

@@ -21,7 +21,7 @@ std::vector<DisplayMode> FilterDisplayModes(std::span<const DisplayMode> reporte
 
 void EnumerateModes()
 {
-    gRuntime.modeList.clear();
+    gDisplay.modeList.clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     std::vector<DisplayMode> reported;
     int count = SDL_GetNumDisplayModes(0);
@@ -31,5 +31,5 @@ void EnumerateModes()
         reported.push_back(DisplayMode{mode.w, mode.h, static_cast<std::int32_t>(SDL_BITSPERPIXEL(mode.format))});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    gRuntime.modeList = FilterDisplayModes(reported);
+    gDisplay.modeList = FilterDisplayModes(reported);
 }

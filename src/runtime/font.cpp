@@ -67,8 +67,8 @@ void CompileGlyph(unsigned int list, FT_GlyphSlot glyph)
 
 void BuildFont()
 {
-    gRuntime.fontBase = glGenLists(kCharCount);
-    if (gRuntime.fontBase == 0) return;
+    gFont.base = glGenLists(kCharCount);
+    if (gFont.base == 0) return;
 
     std::string file;
     int index = 0;
@@ -94,7 +94,7 @@ void BuildFont()
                                                                           FT_LOAD_TARGET_MONO) != 0 ||
             (face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && face->glyph->bitmap.rows > 0))
             continue;  // the character's list stays empty
-        CompileGlyph(gRuntime.fontBase + static_cast<unsigned int>(c), face->glyph);
+        CompileGlyph(gFont.base + static_cast<unsigned int>(c), face->glyph);
     }
     glPopClientAttrib();
     FT_Done_Face(face);
@@ -103,7 +103,7 @@ void BuildFont()
 
 void KillFont()
 {
-    if (gRuntime.fontBase == 0) return;
-    glDeleteLists(gRuntime.fontBase, kCharCount);
-    gRuntime.fontBase = 0;
+    if (gFont.base == 0) return;
+    glDeleteLists(gFont.base, kCharCount);
+    gFont.base = 0;
 }

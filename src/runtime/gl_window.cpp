@@ -5,6 +5,7 @@
 #include "runtime/gl_window.h"
 
 #include "common/log.h"
+#include "render/gl_extensions.h"
 #include "runtime/message_box.h"
 #include "runtime/runtime_state.h"
 
@@ -72,7 +73,7 @@ bool FullScreenModeInForce(int width, int height)
 int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen)
 {
     (void)depth;  // every depth gets 8-bit channels (see RequestPixelFormat)
-    gRuntime.fullScreen = fullScreen && !IsHeadless() ? 1 : 0;
+    gDisplay.fullScreen = fullScreen && !IsHeadless() ? 1 : 0;
 
     bool refused = gWindow.classRegistered;
     if (!refused && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -95,13 +96,13 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
     RequestPixelFormat();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (gRuntime.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (gDisplay.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
     gWindow.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!gWindow.window) {
         ReportSdlError();
         return CreationFailed("Window Creation Error.");
     }
-    if (gRuntime.fullScreen) {
+    if (gDisplay.fullScreen) {
         SDL_DisplayMode wanted{};  // format 0: the desktop's pixel format
         wanted.w = width;
         wanted.h = height;
@@ -110,18 +111,18 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
     SDL_ShowWindow(gWindow.window);
     SDL_RaiseWindow(gWindow.window);
 
-    if (gRuntime.fullScreen && !FullScreenModeInForce(width, height)) {
+    if (gDisplay.fullScreen && !FullScreenModeInForce(width, height)) {
         if (!AskYesNo("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
                       "")) {
             ReleaseGLWindow();
             return 0;
         }
         SDL_SetWindowFullscreen(gWindow.window, 0);
-        gRuntime.fullScreen = 0;
+        gDisplay.fullScreen = 0;
         SDL_SetWindowSize(gWindow.window, width, height);
         SDL_SetWindowPosition(gWindow.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    if (gRuntime.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    if (gDisplay.fullScreen) SDL_ShowCursor(SDL_DISABLE);
 
     gWindow.glContext = SDL_GL_CreateContext(gWindow.window);
     if (!gWindow.glContext) {
@@ -148,22 +149,9 @@ void ResizeGL(int width, int height)
     glLoadIdentity();
 }
 
-bool HasMultitexture()
-{
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions || !std::strstr(extensions, "GL_ARB_multitexture")) return false;
-    gWindow.glMultiTexCoord2fARB =
-        reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(SDL_GL_GetProcAddress("glMultiTexCoord2fARB"));
-    gWindow.glActiveTextureARB =
-        reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(SDL_GL_GetProcAddress("glActiveTextureARB"));
-    gWindow.glClientActiveTextureARB =
-        reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(SDL_GL_GetProcAddress("glClientActiveTextureARB"));
-    return gWindow.glMultiTexCoord2fARB && gWindow.glActiveTextureARB && gWindow.glClientActiveTextureARB;
-}
-
 int InitGL()
 {
-    if (!HasMultitexture()) {
+    if (!LoadMultitexture(SDL_GL_GetProcAddress)) {
         Log() << "ERROR : Multitexturing NOT suported\n";
         return 0;
     }
@@ -185,13 +173,13 @@ int InitGL()
     }
     // The letterbox: the show draws into the middle three quarters; the bars
     // of one eighth at top and bottom stay black (only Clear reaches them).
-    glScissor(0, gRuntime.displayHeight / 8, gRuntime.displayWidth, gRuntime.displayHeight * 3 / 4);
+    glScissor(0, gDisplay.displayHeight / 8, gDisplay.displayWidth, gDisplay.displayHeight * 3 / 4);
     return 1;
 }
 
 void ReleaseGLWindow()
 {
-    if (gRuntime.fullScreen && gWindow.window) {
+    if (gDisplay.fullScreen && gWindow.window) {
         SDL_SetWindowFullscreen(gWindow.window, 0);  // restores the desktop mode
         SDL_ShowCursor(SDL_ENABLE);
     }
@@ -209,9 +197,7 @@ void ReleaseGLWindow()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         gWindow.classRegistered = false;
     }
-    gWindow.glMultiTexCoord2fARB = nullptr;
-    gWindow.glActiveTextureARB = nullptr;
-    gWindow.glClientActiveTextureARB = nullptr;
+    ResetGLExtensions();
 }
 
 void SwapWindowBuffers()

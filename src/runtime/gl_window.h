@@ -16,10 +16,6 @@ struct WindowState {
     // while it is, as the show format refuses a second window class.
     bool classRegistered = false;
     float lastMouseX = 0.0f, lastMouseY = 0.0f;
-    // Multitexture entry points, fetched by InitGL; the renderers call them.
-    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
-    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
-    PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
 };
 extern WindowState gWindow;
 
@@ -41,10 +37,6 @@ void ResizeGL(int width, int height);
 // shows a "SHUTDOWN ERROR" box and the next step still runs. Safe to call
 // when nothing is open.
 void ReleaseGLWindow();
-
-// True when the context has GL_ARB_multitexture and its three entry points
-// (stored in gWindow).
-bool HasMultitexture();
 
 // The window procedure: key table, active flag, close request, cursor.
 void HandleWindowEvent(const SDL_Event& event);

@@ -2,13 +2,16 @@
 // loop, and shutdown. Everything runs on this one thread.
 #include "runtime/player.h"
 
+#include "common/log.h"
 #include "datalib/datalib.h"
 #include "media/music.h"
+#include "media/music_settings.h"
+#include "render/render_state.h"
 #include "runtime/capture.h"
+#include "runtime/engine_procedures.h"
 #include "runtime/font.h"
 #include "runtime/frame_image.h"
 #include "runtime/gl_window.h"
-#include "common/log.h"
 #include "runtime/runtime_state.h"
 #include "runtime/texture_table_start.h"
 #include "script/compiler.h"
@@ -46,18 +49,18 @@ void AnchorCommandLinePaths(PlayOptions& options)
 // B, or when the frame could not be written.
 bool CapturePngFrame(int frame)
 {
-    const PlayOptions& options = gRuntime.options;
+    const PlayOptions& options = gPlayer.options;
     if (options.pngDir.empty()) return true;
     if (frame >= options.firstFrame && frame <= options.lastFrame) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", frame);
         std::vector<std::uint8_t> rgb;
-        ReadFrameRGB(gRuntime.displayWidth, gRuntime.displayHeight, rgb);
+        ReadFrameRGB(gDisplay.displayWidth, gDisplay.displayHeight, rgb);
         std::string error;
-        if (!WritePngRGB((fs::path(options.pngDir) / name).string(), gRuntime.displayWidth, gRuntime.displayHeight,
+        if (!WritePngRGB((fs::path(options.pngDir) / name).string(), gDisplay.displayWidth, gDisplay.displayHeight,
                          rgb, error)) {
             std::fprintf(stderr, "miraveld: %s\n", error.c_str());
-            gRuntime.outputFailed = true;
+            gPlayer.outputFailed = true;
             return false;
         }
     }
@@ -87,10 +90,9 @@ int StartupFailed(const char* message)
 int DemoInit(const std::string& password)
 {
     LibOpen("miraveld.dat", password);
-    RegisterAllProcedures();
+    RegisterEngineProcedures();
     CreateTextureTable();
-    gRuntime.flightProjectionA.Identity();
-    gRuntime.flightProjectionB.Identity();
+    ResetRenderState();
     if (CompileScript("script.txt") != 0) return 0;
     if (!BuildTimeline()) {
         std::fprintf(stderr, "miraveld: the script's timed calls do not fit the timeline\n");
@@ -102,17 +104,17 @@ int DemoInit(const std::string& password)
 
 bool RunFrame(float& time)
 {
-    if (!gRuntime.captureAvi) {
-        time = static_cast<float>(gRuntime.clock.Seconds());
+    if (!gDisplay.captureAvi) {
+        time = static_cast<float>(gClock.Seconds());
         return RunTimeline(time * 100.0f) != 0;
     }
     // Capture: every frame is 1/25 s of show time, however long it took; the
     // float steps make the 500th frame the first past 20 s.
     int result = RunTimeline(time * 100.0f);
     time += 0.04f;
-    int frame = gRuntime.capturedFrames++;
+    int frame = gPlayer.capturedFrames++;
     // --record-seconds counts frames: the float steps do not land on every N.
-    int seconds = gRuntime.options.recordSeconds;
+    int seconds = gPlayer.options.recordSeconds;
     if (seconds > 0 ? frame + 1 >= seconds * 25 : time > 20.0f) PostQuitMessage();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
@@ -121,8 +123,8 @@ bool RunFrame(float& time)
 
 int RunPlayer(const PlayOptions& commandLine)
 {
-    gRuntime.options = commandLine;
-    PlayOptions& options = gRuntime.options;
+    gPlayer.options = commandLine;
+    PlayOptions& options = gPlayer.options;
     AnchorCommandLinePaths(options);
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
@@ -152,26 +154,26 @@ int RunPlayer(const PlayOptions& commandLine)
     if (!DemoInit(password)) return StartupFailed(nullptr);
     // PNG frames are taken as a recording takes them, whether or not the
     // script asked for the dialog.
-    if (!options.pngDir.empty()) gRuntime.captureAvi = 1;
+    if (!options.pngDir.empty()) gDisplay.captureAvi = 1;
     // --record records whether or not the script asked for the dialog.
     if (!options.recordFile.empty()) {
-        gRuntime.captureAvi = 1;
+        gDisplay.captureAvi = 1;
         if (!gCapture.attempted) CaptureSetup();
     }
     CaptureStart();
 
     Log() << "Musicinit\n";
     MusicInit(gWindow.window);
-    if (!gRuntime.windowReady) return StartupFailed("no window was created (the script must call CreateWin)");
+    if (!gDisplay.windowReady) return StartupFailed("no window was created (the script must call CreateWin)");
 
     Log() << "Building fonts\n";
     BuildFont();
     Log() << "Setting timer\n";
-    gRuntime.clock.Start();
+    gClock.Start();
     Log() << "Strting music\n";
     MusicStart();
     Log() << "Reseting timer\n";
-    gRuntime.clock.Reset(gRuntime.startSeconds);
+    gClock.Reset(gMusicSettings.startSeconds);
 
     float time = 0.0f;
     bool quit = false;
@@ -185,8 +187,8 @@ int RunPlayer(const PlayOptions& commandLine)
             continue;
         }
         // The frame of the pass that sees Escape is still run and shown.
-        if (gRuntime.keyState[kEscape]) quit = true;
-        if (gRuntime.appActive && !RunFrame(time)) quit = true;
+        if (gInput.keyState[kEscape]) quit = true;
+        if (gInput.appActive && !RunFrame(time)) quit = true;
         SwapWindowBuffers();
     }
 
@@ -195,5 +197,5 @@ int RunPlayer(const PlayOptions& commandLine)
     CaptureClose();
     ReleaseGLWindow();
     Log().Discard();
-    return gRuntime.outputFailed ? 1 : 0;
+    return gPlayer.outputFailed ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-// Dialog, CreateWin, Clear and Flush.
+// InitScr, Dialog, CreateWin, Clear and Flush.
 #include "runtime/runtime_procedures.h"
 
 #include "runtime/gl_window.h"
@@ -6,6 +6,15 @@
 #include "runtime/startup_dialog.h"
 
 #include <GL/gl.h>
+
+void* ProcInitScr(ParamBlock* p)
+{
+    gDisplay.displayWidth = IntParam(p, 0);
+    gDisplay.displayHeight = IntParam(p, 1);
+    gDisplay.displayDepth = IntParam(p, 2);
+    gDisplay.fullScreen = IntParam(p, 3);
+    return nullptr;
+}
 
 void* ProcDialog(ParamBlock*)
 {
@@ -15,9 +24,9 @@ void* ProcDialog(ParamBlock*)
 
 void* ProcCreateWin(ParamBlock* p)
 {
-    const char* title = static_cast<const char*>((*p)[0]);
-    gRuntime.windowReady = CreateGLWindow(title, gRuntime.displayWidth, gRuntime.displayHeight,
-                                          gRuntime.displayDepth, gRuntime.fullScreen != 0);
+    const char* title = TextParam(p, 0);
+    gDisplay.windowReady = CreateGLWindow(title, gDisplay.displayWidth, gDisplay.displayHeight,
+                                          gDisplay.displayDepth, gDisplay.fullScreen != 0);
     return nullptr;
 }
 
@@ -37,4 +46,13 @@ void* ProcFlush(ParamBlock*)
 {
     SwapWindowBuffers();
     return nullptr;
+}
+
+void RegisterRuntimeProcedures()
+{
+    BindProcedure("InitScr", ProcInitScr);
+    BindProcedure("CreateWin", ProcCreateWin);
+    BindProcedure("Flush", ProcFlush);
+    BindProcedure("Clear", ProcClear);
+    BindProcedure("Dialog", ProcDialog);
 }

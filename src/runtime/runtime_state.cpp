@@ -3,16 +3,24 @@
 #include <cstdlib>
 #include <string_view>
 
-RuntimeState gRuntime;
+DisplaySettings gDisplay;
+InputState gInput;
+DemoClock gClock;
+PlayerState gPlayer;
+FontState gFont;
 
 void ResetRuntimeState()
 {
-    gRuntime = RuntimeState{};
+    gDisplay = DisplaySettings{};
+    gInput = InputState{};
+    gClock = DemoClock{};
+    gPlayer = PlayerState{};
+    gFont = FontState{};
 }
 
 bool IsHeadless()
 {
-    if (gRuntime.options.headless) return true;
+    if (gPlayer.options.headless) return true;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver) return false;
     std::string_view name(driver);

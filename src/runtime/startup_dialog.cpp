@@ -23,12 +23,12 @@ constexpr const char* kCredits =
 // The answers the command line gives in place of the dialog.
 void ApplyDialogPresets()
 {
-    const PlayOptions& options = gRuntime.options;
-    gRuntime.displayWidth = options.modeWidth;
-    gRuntime.displayHeight = options.modeHeight;
-    gRuntime.displayDepth = options.modeDepth;
-    gRuntime.fullScreen = options.fullScreen.value_or(true) ? 1 : 0;
-    gRuntime.captureAvi = !options.recordFile.empty() || !options.pngDir.empty() ? 1 : 0;
+    const PlayOptions& options = gPlayer.options;
+    gDisplay.displayWidth = options.modeWidth;
+    gDisplay.displayHeight = options.modeHeight;
+    gDisplay.displayDepth = options.modeDepth;
+    gDisplay.fullScreen = options.fullScreen.value_or(true) ? 1 : 0;
+    gDisplay.captureAvi = !options.recordFile.empty() || !options.pngDir.empty() ? 1 : 0;
 }
 
 // Shows the dialog; returns false on Cancel (also Escape and the close box).
@@ -63,12 +63,12 @@ bool ShowDialog()
     gtk_grid_attach(GTK_GRID(grid), label, 1, 0, 1, 1);
 
     GtkWidget* modes = gtk_combo_box_text_new();
-    for (const DisplayMode& mode : gRuntime.modeList) {
+    for (const DisplayMode& mode : gDisplay.modeList) {
         std::string line = std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x" +
                            std::to_string(mode.bitsPerPixel);
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(modes), line.c_str());
     }
-    if (!gRuntime.modeList.empty()) gtk_combo_box_set_active(GTK_COMBO_BOX(modes), 0);
+    if (!gDisplay.modeList.empty()) gtk_combo_box_set_active(GTK_COMBO_BOX(modes), 0);
     gtk_grid_attach(GTK_GRID(grid), modes, 1, 1, 1, 1);
 
     GtkWidget* fullScreen = gtk_check_button_new_with_label("full screen");
@@ -89,14 +89,14 @@ bool ShowDialog()
     bool accepted = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
     if (accepted) {
         int selected = gtk_combo_box_get_active(GTK_COMBO_BOX(modes));
-        gRuntime.captureAvi = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(createAvi)) ? 1 : 0;
-        gRuntime.fullScreen = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(fullScreen)) ? 1 : 0;
+        gDisplay.captureAvi = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(createAvi)) ? 1 : 0;
+        gDisplay.fullScreen = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(fullScreen)) ? 1 : 0;
         // With nothing selected the display settings stay as they are.
-        if (selected >= 0 && static_cast<std::size_t>(selected) < gRuntime.modeList.size()) {
-            const DisplayMode& mode = gRuntime.modeList[static_cast<std::size_t>(selected)];
-            gRuntime.displayWidth = mode.width;
-            gRuntime.displayHeight = mode.height;
-            gRuntime.displayDepth = mode.bitsPerPixel;
+        if (selected >= 0 && static_cast<std::size_t>(selected) < gDisplay.modeList.size()) {
+            const DisplayMode& mode = gDisplay.modeList[static_cast<std::size_t>(selected)];
+            gDisplay.displayWidth = mode.width;
+            gDisplay.displayHeight = mode.height;
+            gDisplay.displayDepth = mode.bitsPerPixel;
         }
     }
     gtk_widget_destroy(dialog);
@@ -109,12 +109,12 @@ bool ShowDialog()
 
 void RunStartupDialog()
 {
-    const PlayOptions& options = gRuntime.options;
+    const PlayOptions& options = gPlayer.options;
     if (options.noDialog || !options.pngDir.empty() || IsHeadless()) {
         ApplyDialogPresets();
     } else if (!ShowDialog()) {
         std::exit(0);
     }
     // PNG frames alone need no video file.
-    if (gRuntime.captureAvi && (!options.recordFile.empty() || options.pngDir.empty())) CaptureSetup();
+    if (gDisplay.captureAvi && (!options.recordFile.empty() || options.pngDir.empty())) CaptureSetup();
 }

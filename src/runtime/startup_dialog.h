@@ -13,7 +13,7 @@
 // the order reported, at most kMaxDisplayModes.
 std::vector<DisplayMode> FilterDisplayModes(std::span<const DisplayMode> reported);
 
-// Fills gRuntime.modeList from the modes of the first display.
+// Fills gDisplay.modeList from the modes of the first display.
 void EnumerateModes();
 
 // Runs the dialog (or applies the presets) and stores the answers in the

@@ -51,10 +51,10 @@ void HandleWindowEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         // Frames stop while the window is minimised and resume when it is back.
-        case SDL_WINDOWEVENT_MINIMIZED: gRuntime.appActive = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: gInput.appActive = false; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: gRuntime.appActive = true; break;
+        case SDL_WINDOWEVENT_SHOWN: gInput.appActive = true; break;
         case SDL_WINDOWEVENT_CLOSE: {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -67,7 +67,7 @@ void HandleWindowEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         int vk = VirtualKeyOf(event.key.keysym.sym);
-        if (vk > 0) gRuntime.keyState[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
+        if (vk > 0) gInput.keyState[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
         break;
     }
     case SDL_MOUSEMOTION: {
@@ -76,7 +76,7 @@ void HandleWindowEvent(const SDL_Event& event)
         float x = static_cast<float>(static_cast<std::uint16_t>(event.motion.x));
         float y = static_cast<float>(static_cast<std::uint16_t>(event.motion.y));
         if (x == gWindow.lastMouseX && y == gWindow.lastMouseY) break;
-        if (gRuntime.fullScreen) {
+        if (gDisplay.fullScreen) {
             if (gWindow.window) SDL_WarpMouseInWindow(gWindow.window, 320, 200);
             gWindow.lastMouseX = 320.0f;
             gWindow.lastMouseY = 200.0f;

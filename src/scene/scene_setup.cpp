@@ -9,22 +9,19 @@
 
 namespace {
 
-std::int32_t IntAt(ParamBlock* p, int i) { return *static_cast<const std::int32_t*>((*p)[i]); }
-const char* TextAt(ParamBlock* p, int i) { return static_cast<const char*>((*p)[i]); }
-
 // Parameters i, i + 1, i + 2 in thousandths, as a vector of units.
 Vector3 ThousandthsAt(ParamBlock* p, int i)
 {
     Vector3 v;
-    v.Set(IntAt(p, i) / 1000.0, IntAt(p, i + 1) / 1000.0, IntAt(p, i + 2) / 1000.0);
+    v.Set(IntParam(p, i) / 1000.0, IntParam(p, i + 1) / 1000.0, IntParam(p, i + 2) / 1000.0);
     return v;
 }
 
 // The scene named by parameter 0, or null with a log line.
 Scene* SceneParam(ParamBlock* p, const char* procedure)
 {
-    Scene* scene = SceneAt(IntAt(p, 0));
-    if (!scene) Log() << "ERROR : " << procedure << ": no scene " << IntAt(p, 0) << " is loaded\n";
+    Scene* scene = SceneAt(IntParam(p, 0));
+    if (!scene) Log() << "ERROR : " << procedure << ": no scene " << IntParam(p, 0) << " is loaded\n";
     return scene;
 }
 
@@ -32,7 +29,7 @@ Scene* SceneParam(ParamBlock* p, const char* procedure)
 // not an error: the call just changes nothing).
 SceneObject* ObjectByName(Scene& scene, ParamBlock* p)
 {
-    int i = FindObject(scene, TextAt(p, 1));
+    int i = FindObject(scene, TextParam(p, 1));
     return i < 0 ? nullptr : &scene.objects[static_cast<std::size_t>(i)];
 }
 
@@ -40,7 +37,7 @@ SceneObject* ObjectByName(Scene& scene, ParamBlock* p)
 
 void* ProcSceneLoad(ParamBlock* p)
 {
-    return NewIntCell(LoadSceneSlot(TextAt(p, 0)));
+    return NewIntCell(LoadSceneSlot(TextParam(p, 0)));
 }
 
 void* ProcSceneLoadTextures(ParamBlock* p)
@@ -66,13 +63,13 @@ void* ProcSceneLoadTextures(ParamBlock* p)
 void* ProcFindCam(ParamBlock* p)
 {
     Scene* scene = SceneParam(p, "FindCam");
-    return NewIntCell(scene ? FindCamera(*scene, TextAt(p, 1)) : -1);
+    return NewIntCell(scene ? FindCamera(*scene, TextParam(p, 1)) : -1);
 }
 
 void* ProcFindSceneObj(ParamBlock* p)
 {
     Scene* scene = SceneParam(p, "FindSceneObj");
-    return NewIntCell(scene ? FindObject(*scene, TextAt(p, 1)) : -1);
+    return NewIntCell(scene ? FindObject(*scene, TextParam(p, 1)) : -1);
 }
 
 void* ProcSceneObjSetLightCol(ParamBlock* p)
@@ -106,9 +103,9 @@ void* ProcSceneObjSetLocSys(ParamBlock* p)
 {
     Scene* scene = SceneParam(p, "SceneObjSetLocSys");
     if (!scene) return nullptr;
-    std::int32_t number = IntAt(p, 1);
+    std::int32_t number = IntParam(p, 1);
     if (number < 0 || static_cast<std::size_t>(number) >= scene->objects.size()) {
-        Log() << "ERROR : SceneObjSetLocSys: scene " << IntAt(p, 0) << " has no object " << number << "\n";
+        Log() << "ERROR : SceneObjSetLocSys: scene " << IntParam(p, 0) << " has no object " << number << "\n";
         return nullptr;
     }
     SceneObject& object = scene->objects[static_cast<std::size_t>(number)];
@@ -123,7 +120,7 @@ void* ProcSceneObjSetOrig(ParamBlock* p)
 {
     Scene* scene = SceneParam(p, "SceneObjSetOrig");
     if (!scene) return nullptr;
-    int i = FindObject(*scene, TextAt(p, 1));
+    int i = FindObject(*scene, TextParam(p, 1));
     Vector3 origin = Divide(ThousandthsAt(p, 2), kSceneScale);
     Log() << "Orig ObjIndex" << i << "\n" << origin << "\n";
     if (i < 0) return nullptr;
@@ -138,7 +135,7 @@ void* ProcSceneObjSetRotPoint(ParamBlock* p)
 {
     Scene* scene = SceneParam(p, "SceneObjSetRotPoint");
     if (!scene) return nullptr;
-    int i = FindObject(*scene, TextAt(p, 1));
+    int i = FindObject(*scene, TextParam(p, 1));
     Vector3 point = Divide(ThousandthsAt(p, 2), kSceneScale);
     Log() << "RotPoint ObjIndex" << i << "\n" << point << "\n";
     if (i < 0) return nullptr;

@@ -89,12 +89,18 @@ extern ScriptTables gScript;
 
 void ResetScriptTables();
 
-// Appends a procedure (no duplicate check; the table is filled once).
+// Appends a procedure (no duplicate check): tests add procedures of their own.
 void RegisterProcedure(const char* name, ProcHandler handler, int minParams = 0);
 
-// Registers the 68 built-in procedures in the show format's order and logs
-// "procedures initialized : 68".
+// Fills the table with the procedures of ProcedureList, in its order, each
+// with a handler that logs "NAME: not available yet", binds the script's own
+// built-ins and logs "procedures initialized : 68". Subsystems then bind
+// theirs with BindProcedure.
 void RegisterAllProcedures();
+
+// Gives the registered procedure `name` its handler. False, changing nothing,
+// when no entry has that name.
+bool BindProcedure(std::string_view name, ProcHandler handler);
 
 // First entry with exactly this name, or -1.
 int FindProcedure(std::string_view name);
@@ -108,3 +114,11 @@ constexpr std::size_t kCellSize = 128;
 std::int32_t* NewIntCell(std::int32_t value);
 float* NewFloatCell(float value);
 char* NewStringCell(std::string_view text);
+
+// The parameter readers every procedure uses: the cell of slot `i` taken as
+// the type the procedure expects, without checks (the compiler guarantees
+// the needed slots are given; optional ones are tested with ParamGiven).
+inline std::int32_t& IntParam(ParamBlock* params, int i) { return *static_cast<std::int32_t*>((*params)[i]); }
+inline float& FloatParam(ParamBlock* params, int i) { return *static_cast<float*>((*params)[i]); }
+inline const char* TextParam(ParamBlock* params, int i) { return static_cast<const char*>((*params)[i]); }
+inline bool ParamGiven(ParamBlock* params, int i) { return (*params)[i] != nullptr; }

@@ -4,6 +4,7 @@
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
+#include "runtime/engine_procedures.h"
 #include "runtime/gl_window.h"
 #include "common/log.h"
 #include "runtime/options.h"
@@ -30,7 +31,7 @@ int RunCheck(const std::vector<std::string>& args)
     // Nor is anything recorded.
     options.recordFile.clear();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    gRuntime.options = options;
+    gPlayer.options = options;
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
         std::fprintf(stderr, "miraveld check: cannot write the log file %s\n", options.logFile.c_str());
         return 1;
@@ -48,7 +49,7 @@ int RunCheck(const std::vector<std::string>& args)
     }
 
     LibOpen("miraveld.dat", password);
-    RegisterAllProcedures();
+    RegisterEngineProcedures();
     int compiled = CompileScript("script.txt");
     ReleaseGLWindow();
     if (compiled != 0) return 1;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "anim/keytracks.h"
-#include "datalib/byte_reader.h"
+#include "common/byte_reader.h"
 #include "support/temp_dir.h"
 
 #ifdef MIRAVELD_HAVE_LIB3DS

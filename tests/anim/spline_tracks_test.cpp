@@ -7,7 +7,7 @@
 
 #include "anim/keytracks.h"
 #include "anim/track_bytes.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

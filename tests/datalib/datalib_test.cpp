@@ -1,5 +1,5 @@
 #include "datalib/datalib.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
 #include "rar_test_archive.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // encoded with libjpeg, plus a kept log to read back.
 #pragma once
 
-#include "runtime/log.h"
+#include "common/log.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 // that a show without music makes no audio call at all.
 #include "media/music.h"
 #include "media/music_settings.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "support/music_wav.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

@@ -141,7 +141,7 @@ TEST(Capture, WithoutASetUpNothingIsRecorded)
     EXPECT_TRUE(CaptureFrame());
     CaptureClose();
     CaptureClose();
-    EXPECT_FALSE(gRuntime.outputFailed);
+    EXPECT_FALSE(gPlayer.outputFailed);
     ResetRuntimeState();
 }
 

@@ -62,9 +62,9 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     REQUIRE_GL(gl);
     ResetRuntimeState();
     BuildFont();
-    ASSERT_NE(gRuntime.fontBase, 0u);
-    EXPECT_TRUE(glIsList(gRuntime.fontBase));
-    EXPECT_TRUE(glIsList(gRuntime.fontBase + 95));
+    ASSERT_NE(gFont.base, 0u);
+    EXPECT_TRUE(glIsList(gFont.base));
+    EXPECT_TRUE(glIsList(gFont.base + 95));
 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -75,7 +75,7 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     glLoadIdentity();
     glColor3f(1, 1, 1);
     glRasterPos2i(4, 20);
-    glListBase(gRuntime.fontBase - 32);
+    glListBase(gFont.base - 32);
     glCallLists(2, GL_UNSIGNED_BYTE, "WM");
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(64, 64, rgb);
@@ -84,9 +84,9 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     // Two bold 24-pixel capitals light well over a hundred pixels.
     EXPECT_GT(lit, 100);
 
-    unsigned int base = gRuntime.fontBase;
+    unsigned int base = gFont.base;
     KillFont();
-    EXPECT_EQ(gRuntime.fontBase, 0u);
+    EXPECT_EQ(gFont.base, 0u);
     EXPECT_FALSE(glIsList(base));
 }
 

@@ -1,5 +1,6 @@
 // The show window on a real GL context (SDL's offscreen driver): the
 // start-up GL state, the letterbox band, Clear, and the one-window rule.
+#include "render/gl_extensions.h"
 #include "runtime/frame_image.h"
 #include "runtime/gl_window.h"
 #include "runtime/runtime_procedures.h"
@@ -29,23 +30,23 @@ protected:
     // Opens the show window the way CreateWin does.
     void Open(int width, int height)
     {
-        gRuntime.displayWidth = width;
-        gRuntime.displayHeight = height;
+        gDisplay.displayWidth = width;
+        gDisplay.displayHeight = height;
         ParamBlock params{};
         char title[] = "test";
         params[0] = title;
         ProcCreateWin(&params);
-        ASSERT_EQ(gRuntime.windowReady, 1);
+        ASSERT_EQ(gDisplay.windowReady, 1);
     }
 
     // The red channel of each row of the frame, top row first.
     std::vector<int> RowReds()
     {
         std::vector<std::uint8_t> rgb;
-        ReadFrameRGB(gRuntime.displayWidth, gRuntime.displayHeight, rgb);
+        ReadFrameRGB(gDisplay.displayWidth, gDisplay.displayHeight, rgb);
         std::vector<int> reds;
-        for (int y = 0; y < gRuntime.displayHeight; ++y)
-            reds.push_back(rgb[(static_cast<std::size_t>(y) * gRuntime.displayWidth + gRuntime.displayWidth / 2) * 3]);
+        for (int y = 0; y < gDisplay.displayHeight; ++y)
+            reds.push_back(rgb[(static_cast<std::size_t>(y) * gDisplay.displayWidth + gDisplay.displayWidth / 2) * 3]);
         return reds;
     }
 };
@@ -116,9 +117,9 @@ TEST_F(GLWindowTest, StartUpStateAndScissorBand)
         EXPECT_GE(bits, 1);
         glGetIntegerv(GL_ALPHA_BITS, &bits);
         EXPECT_GE(bits, 8);
-        EXPECT_NE(gWindow.glMultiTexCoord2fARB, nullptr);
-        EXPECT_NE(gWindow.glActiveTextureARB, nullptr);
-        EXPECT_NE(gWindow.glClientActiveTextureARB, nullptr);
+        EXPECT_NE(gGLExtensions.glMultiTexCoord2fARB, nullptr);
+        EXPECT_NE(gGLExtensions.glActiveTextureARB, nullptr);
+        EXPECT_NE(gGLExtensions.glClientActiveTextureARB, nullptr);
         ReleaseGLWindow();
     }
 }
@@ -159,20 +160,20 @@ TEST_F(GLWindowTest, ASecondWindowIsRefused)
     char title[] = "again";
     params[0] = title;
     ProcCreateWin(&params);
-    EXPECT_EQ(gRuntime.windowReady, 0);
+    EXPECT_EQ(gDisplay.windowReady, 0);
     EXPECT_EQ(gWindow.window, first);  // the first window stays
 
     // Once released, a window can be made again.
     ReleaseGLWindow();
     ProcCreateWin(&params);
-    EXPECT_EQ(gRuntime.windowReady, 1);
+    EXPECT_EQ(gDisplay.windowReady, 1);
 }
 
 TEST_F(GLWindowTest, HeadlessFullScreenIsAWindow)
 {
-    gRuntime.fullScreen = 1;
+    gDisplay.fullScreen = 1;
     Open(320, 240);
-    EXPECT_EQ(gRuntime.fullScreen, 0);
+    EXPECT_EQ(gDisplay.fullScreen, 0);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 320);

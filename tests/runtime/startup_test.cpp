@@ -33,25 +33,25 @@ TEST(DisplayModes, ListHoldsAtMost256)
 TEST(StartupDialog, PresetsAnswerWithoutADialog)
 {
     ResetRuntimeState();
-    gRuntime.options.noDialog = true;
-    gRuntime.options.modeWidth = 800;
-    gRuntime.options.modeHeight = 600;
-    gRuntime.options.modeDepth = 16;
-    gRuntime.options.fullScreen = false;
+    gPlayer.options.noDialog = true;
+    gPlayer.options.modeWidth = 800;
+    gPlayer.options.modeHeight = 600;
+    gPlayer.options.modeDepth = 16;
+    gPlayer.options.fullScreen = false;
     RunStartupDialog();
-    EXPECT_EQ(gRuntime.displayWidth, 800);
-    EXPECT_EQ(gRuntime.displayHeight, 600);
-    EXPECT_EQ(gRuntime.displayDepth, 16);
-    EXPECT_EQ(gRuntime.fullScreen, 0);
-    EXPECT_EQ(gRuntime.captureAvi, 0);
+    EXPECT_EQ(gDisplay.displayWidth, 800);
+    EXPECT_EQ(gDisplay.displayHeight, 600);
+    EXPECT_EQ(gDisplay.displayDepth, 16);
+    EXPECT_EQ(gDisplay.fullScreen, 0);
+    EXPECT_EQ(gDisplay.captureAvi, 0);
 
     // The dialog's defaults: full screen, real time; PNG frames mean capture.
     ResetRuntimeState();
-    gRuntime.options.noDialog = true;
-    gRuntime.options.pngDir = "frames";
+    gPlayer.options.noDialog = true;
+    gPlayer.options.pngDir = "frames";
     RunStartupDialog();
-    EXPECT_EQ(gRuntime.fullScreen, 1);
-    EXPECT_EQ(gRuntime.captureAvi, 1);
+    EXPECT_EQ(gDisplay.fullScreen, 1);
+    EXPECT_EQ(gDisplay.captureAvi, 1);
     ResetRuntimeState();
 }
 

@@ -49,14 +49,14 @@ TEST(WindowInput, KeysMinimiseAndClose)
 {
     ResetRuntimeState();
     HandleWindowEvent(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
-    EXPECT_EQ(gRuntime.keyState[27], 1);
+    EXPECT_EQ(gInput.keyState[27], 1);
     HandleWindowEvent(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
-    EXPECT_EQ(gRuntime.keyState[27], 0);
+    EXPECT_EQ(gInput.keyState[27], 0);
 
     HandleWindowEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
-    EXPECT_FALSE(gRuntime.appActive);
+    EXPECT_FALSE(gInput.appActive);
     HandleWindowEvent(WindowEvent(SDL_WINDOWEVENT_RESTORED));
-    EXPECT_TRUE(gRuntime.appActive);
+    EXPECT_TRUE(gInput.appActive);
 
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -70,12 +70,12 @@ TEST(WindowInput, KeysMinimiseAndClose)
 TEST(WindowInput, MousePositionWindowedAndPinnedInFullScreen)
 {
     ResetRuntimeState();
-    gRuntime.fullScreen = 0;
+    gDisplay.fullScreen = 0;
     HandleWindowEvent(Motion(17, 33));
     EXPECT_EQ(gWindow.lastMouseX, 17.0f);
     EXPECT_EQ(gWindow.lastMouseY, 33.0f);
 
-    gRuntime.fullScreen = 1;
+    gDisplay.fullScreen = 1;
     HandleWindowEvent(Motion(100, 5));
     EXPECT_EQ(gWindow.lastMouseX, 320.0f);
     EXPECT_EQ(gWindow.lastMouseY, 200.0f);

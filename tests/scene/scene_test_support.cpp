@@ -1,6 +1,6 @@
 #include "scene_test_support.h"
 
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <fstream>
 #include <sstream>

@@ -85,19 +85,19 @@ TEST_F(ScriptTest, ConfigurationProcedures)
     ASSERT_EQ(Compile(".init\nInitScr(800, 600, 16, 0)\nMusic(\"tune.ogg\")\nWind(3000)\n"
                       "AnchorAdd(200)\nAnchorAdd(100, 5)\nAnchorAdd(100, 7)\n"),
               0);
-    EXPECT_EQ(gRuntime.displayWidth, 800);
-    EXPECT_EQ(gRuntime.displayHeight, 600);
-    EXPECT_EQ(gRuntime.displayDepth, 16);
-    EXPECT_EQ(gRuntime.fullScreen, 0);
+    EXPECT_EQ(gDisplay.displayWidth, 800);
+    EXPECT_EQ(gDisplay.displayHeight, 600);
+    EXPECT_EQ(gDisplay.displayDepth, 16);
+    EXPECT_EQ(gDisplay.fullScreen, 0);
     EXPECT_TRUE(gMusicSettings.enabled);
     EXPECT_EQ(gMusicSettings.fileName, "tune.ogg");
     EXPECT_EQ(gMusicSettings.volume, 50);
     EXPECT_EQ(gMusicSettings.startPosition, 2646000);
-    EXPECT_DOUBLE_EQ(gRuntime.startSeconds, 30.0);
-    ASSERT_EQ(gMusicAnchors.size(), 3u);
-    EXPECT_EQ(gMusicAnchors[0].position, 7);  // equal times: the newer goes first
-    EXPECT_EQ(gMusicAnchors[1].position, 5);
-    EXPECT_EQ(gMusicAnchors[2].position, 176400);
+    EXPECT_DOUBLE_EQ(gMusicSettings.startSeconds, 30.0);
+    ASSERT_EQ(gMusicSettings.anchors.size(), 3u);
+    EXPECT_EQ(gMusicSettings.anchors[0].position, 7);  // equal times: the newer goes first
+    EXPECT_EQ(gMusicSettings.anchors[1].position, 5);
+    EXPECT_EQ(gMusicSettings.anchors[2].position, 176400);
 
     SetUp();
     ASSERT_EQ(Compile(".init\nMusic(\"a.mp3\", 80)\nWind(100, 1234)\n"), 0);

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "datalib/datalib.h"
-#include "runtime/log.h"
+#include "common/log.h"
 #include "runtime/runtime_state.h"
 #include "media/music_settings.h"
+#include "runtime/engine_procedures.h"
 #include "script/builtins.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
@@ -29,9 +30,8 @@ protected:
         ResetDataLib();
         ResetRuntimeState();
         ResetMusicSettings();
-        gMusicAnchors.clear();
         Log().KeepIn((dir.Path() / "log.txt").string());
-        RegisterAllProcedures();
+        RegisterEngineProcedures();
     }
     void TearDown() override { Log().Discard(); }
 

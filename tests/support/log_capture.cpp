@@ -1,6 +1,6 @@
 #include "support/log_capture.h"
 
-#include "runtime/log.h"
+#include "common/log.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,0 +1,9 @@
+#include "render/render_state.h"
+
+RenderState gRender;
+
+void ResetRenderState()
+{
+    gRender.flightProjectionA.Identity();
+    gRender.flightProjectionB.Identity();
+}

@@ -1,0 +1,30 @@
+#include "runtime/engine_procedures.h"
+
+#include "fx/fx_procedures.h"
+#include "media/media_procedures.h"
+#include "render/render_state.h"
+#include "runtime/runtime_procedures.h"
+#include "scene/scene.h"
+#include "scene/scene_procedures.h"
+#include "script/compiler.h"
+#include "script/procedures.h"
+#include "script/timeline.h"
+
+void RegisterEngineProcedures()
+{
+    RegisterAllProcedures();
+    RegisterMediaProcedures();
+    RegisterSceneProcedures();
+    RegisterFxProcedures();
+    RegisterRuntimeProcedures();
+}
+
+void ResetEngineState()
+{
+    ResetMedia();
+    ResetScenes();
+    ResetRenderState();
+    ResetScriptTables();
+    ResetCompiler();
+    ResetTimeline();
+}
