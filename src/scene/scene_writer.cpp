@@ -2,69 +2,38 @@
 // chunk is closed.
 #include "scene/scene_writer.h"
 
-#include <bit>
-#include <cstring>
-
-static_assert(std::endian::native == std::endian::little, "3DS files are little-endian");
-
 void ChunkWriter::Begin(std::uint16_t id)
 {
-    open.push_back(bytes.size());
-    U16(id);
-    U32(0);
+    open.push_back(out.Size());
+    out.Write(id);
+    out.Write<std::uint32_t>(0);  // the length, known at End
 }
 
 void ChunkWriter::End()
 {
     std::size_t start = open.back();
     open.pop_back();
-    auto length = static_cast<std::uint32_t>(bytes.size() - start);
-    std::memcpy(bytes.data() + start + 2, &length, sizeof length);
+    out.WriteAt(start + sizeof(std::uint16_t), static_cast<std::uint32_t>(out.Size() - start));
 }
 
 void ChunkWriter::Whole(std::uint16_t id, std::span<const std::uint8_t> contents)
 {
     Begin(id);
-    Bytes(contents);
+    out.WriteBytes(contents);
     End();
-}
-
-void ChunkWriter::U8(std::uint8_t value)
-{
-    bytes.push_back(value);
-}
-
-void ChunkWriter::U16(std::uint16_t value)
-{
-    Bytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value});
-}
-
-void ChunkWriter::U32(std::uint32_t value)
-{
-    Bytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value});
-}
-
-void ChunkWriter::Float(float value)
-{
-    Bytes({reinterpret_cast<const std::uint8_t*>(&value), sizeof value});
 }
 
 void ChunkWriter::Vector(const Vector3& value)
 {
-    Float(value.x);
-    Float(value.y);
-    Float(value.z);
+    out.Write(value.x);
+    out.Write(value.y);
+    out.Write(value.z);
 }
 
 void ChunkWriter::Text(std::string_view text)
 {
-    Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    U8(0);
-}
-
-void ChunkWriter::Bytes(std::span<const std::uint8_t> data)
-{
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    out.WriteText(text);
+    out.Write<std::uint8_t>(0);
 }
 
 namespace {
@@ -80,7 +49,7 @@ void WriteMaterial(ChunkWriter& w, const SceneFileMaterial& material)
     if (material.transparency) {
         w.Begin(0xA050);
         w.Begin(0x0030);
-        w.U16(*material.transparency);
+        w.out.Write(*material.transparency);
         w.End();
         w.End();
     }
@@ -98,15 +67,15 @@ void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
 {
     w.Begin(0x4100);
     w.Begin(0x4110);
-    w.U16(static_cast<std::uint16_t>(mesh.vertices.size()));
+    w.out.Write(static_cast<std::uint16_t>(mesh.vertices.size()));
     for (const Vector3& v : mesh.vertices) w.Vector(v);
     w.End();
     if (mesh.texCoords) {
         w.Begin(0x4140);
-        w.U16(static_cast<std::uint16_t>(mesh.texCoords->size()));
+        w.out.Write(static_cast<std::uint16_t>(mesh.texCoords->size()));
         for (const auto& uv : *mesh.texCoords) {
-            w.Float(uv[0]);
-            w.Float(uv[1]);
+            w.out.Write(uv[0]);
+            w.out.Write(uv[1]);
         }
         w.End();
     }
@@ -116,18 +85,18 @@ void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
         w.End();
     }
     w.Begin(0x4120);
-    w.U16(static_cast<std::uint16_t>(mesh.faces.size()));
+    w.out.Write(static_cast<std::uint16_t>(mesh.faces.size()));
     for (const SceneFileFace& f : mesh.faces) {
-        w.U16(f.a);
-        w.U16(f.b);
-        w.U16(f.c);
-        w.U16(f.flags);
+        w.out.Write(f.a);
+        w.out.Write(f.b);
+        w.out.Write(f.c);
+        w.out.Write(f.flags);
     }
     for (const SceneFileGroup& group : mesh.groups) {
         w.Begin(0x4130);
         w.Text(group.material);
-        w.U16(static_cast<std::uint16_t>(group.faces.size()));
-        for (std::uint16_t face : group.faces) w.U16(face);
+        w.out.Write(static_cast<std::uint16_t>(group.faces.size()));
+        for (std::uint16_t face : group.faces) w.out.Write(face);
         w.End();
     }
     w.End();
@@ -153,8 +122,8 @@ void WriteObject(ChunkWriter& w, const SceneFileObject& object)
         w.Begin(0x4700);
         w.Vector(object.camera->position);
         w.Vector(object.camera->target);
-        w.Float(object.camera->bank);
-        w.Float(object.camera->lens);
+        w.out.Write(object.camera->bank);
+        w.out.Write(object.camera->lens);
         w.End();
     }
     w.End();
@@ -163,18 +132,18 @@ void WriteObject(ChunkWriter& w, const SceneFileObject& object)
 void WriteTrack(ChunkWriter& w, std::uint16_t id, const SceneFileTrack& track, int valueFloats)
 {
     w.Begin(id);
-    w.U16(track.flags);
-    for (int i = 0; i < 8; ++i) w.U8(0);
-    w.U32(static_cast<std::uint32_t>(track.keys.size()));
+    w.out.Write(track.flags);
+    for (int i = 0; i < 8; ++i) w.out.Write<std::uint8_t>(0);
+    w.out.Write(static_cast<std::uint32_t>(track.keys.size()));
     for (const SceneFileKey& key : track.keys) {
-        w.I32(key.frame);
+        w.out.Write(key.frame);
         std::uint16_t keyFlags = 0;
         for (int bit = 0; bit < 5; ++bit)
             if (key.spline[bit] != 0.0f) keyFlags |= static_cast<std::uint16_t>(1u << bit);
-        w.U16(keyFlags);
+        w.out.Write(keyFlags);
         for (int bit = 0; bit < 5; ++bit)
-            if (key.spline[bit] != 0.0f) w.Float(key.spline[bit]);
-        for (int i = 0; i < valueFloats; ++i) w.Float(key.value[i]);
+            if (key.spline[bit] != 0.0f) w.out.Write(key.spline[bit]);
+        for (int i = 0; i < valueFloats; ++i) w.out.Write(key.value[i]);
     }
     w.End();
 }
@@ -184,9 +153,9 @@ void WriteNode(ChunkWriter& w, const SceneFileNode& node)
     w.Begin(static_cast<std::uint16_t>(node.kind));
     w.Begin(0xB010);
     w.Text(node.name);
-    w.U16(0);
-    w.U16(0);
-    w.U16(0xFFFF);  // no parent node
+    w.out.Write<std::uint16_t>(0);
+    w.out.Write<std::uint16_t>(0);
+    w.out.Write<std::uint16_t>(0xFFFF);  // no parent node
     w.End();
     if (node.pivot) {
         w.Begin(0xB013);
@@ -209,7 +178,7 @@ std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene)
     ChunkWriter w;
     w.Begin(0x4D4D);
     w.Begin(0x0002);  // file version, as modelling programs write it
-    w.U32(3);
+    w.out.Write<std::uint32_t>(3);
     w.End();
     if (scene.editor) {
         w.Begin(0x3D3D);
@@ -222,7 +191,7 @@ std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene)
             }
             if (scene.ambientBytes) {
                 w.Begin(0x0011);
-                for (std::uint8_t c : *scene.ambientBytes) w.U8(c);
+                for (std::uint8_t c : *scene.ambientBytes) w.out.Write(c);
                 w.End();
             }
             w.End();
@@ -235,13 +204,13 @@ std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene)
         w.Begin(0xB000);
         if (scene.segment) {
             w.Begin(0xB008);
-            w.I32((*scene.segment)[0]);
-            w.I32((*scene.segment)[1]);
+            w.out.Write((*scene.segment)[0]);
+            w.out.Write((*scene.segment)[1]);
             w.End();
         }
         for (const SceneFileNode& node : scene.nodes) WriteNode(w, node);
         w.End();
     }
     w.End();
-    return std::move(w.bytes);
+    return std::move(w.out.bytes);
 }

@@ -10,6 +10,7 @@
 // or unusual ones).
 #pragma once
 
+#include "common/byte_writer.h"
 #include "math/vector3.h"
 
 #include <array>
@@ -21,25 +22,21 @@
 #include <string_view>
 #include <vector>
 
-// Appends chunks to `bytes`. Begin opens a chunk whose length End writes
-// once its contents are known; chunks nest.
+// Appends chunks to `out`. Begin opens a chunk whose length End writes
+// once its contents are known; chunks nest. Contents are written with
+// `out` itself, or with the 3DS helpers below.
 struct ChunkWriter {
-    std::vector<std::uint8_t> bytes;
+    ByteWriter out;
 
     void Begin(std::uint16_t id);
     void End();
     // A chunk holding exactly `contents`.
     void Whole(std::uint16_t id, std::span<const std::uint8_t> contents);
 
-    void U8(std::uint8_t value);
-    void U16(std::uint16_t value);
-    void U32(std::uint32_t value);
-    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
-    void Float(float value);
+    // Three floats x, y, z.
     void Vector(const Vector3& value);
     // The text and its terminating zero.
     void Text(std::string_view text);
-    void Bytes(std::span<const std::uint8_t> data);
 
 private:
     std::vector<std::size_t> open;  // start offsets of the chunks not yet ended

@@ -3,6 +3,7 @@
 // reader does not check them.
 #include "tools/rar_writer.h"
 
+#include "common/byte_writer.h"
 #include "datalib/crc32.h"
 #include "datalib/rar_reader.h"
 
@@ -17,24 +18,22 @@ constexpr std::uint8_t kUnpackVersion = 20;
 constexpr std::uint8_t kMethodNormal = 0x33;
 constexpr std::uint32_t kArchiveAttribute = 0x20;
 
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v)
+// Fills in the header's CRC (its first two bytes) and writes it.
+bool WriteHeader(std::FILE* out, ByteWriter& header)
 {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    std::uint32_t crc = Crc32(std::span(header.bytes).subspan(2));
+    header.WriteAt(0, static_cast<std::uint16_t>(crc));
+    return std::fwrite(header.bytes.data(), 1, header.Size(), out) == header.Size();
 }
 
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v)
+// A block header up to its flags, with room for the CRC.
+ByteWriter BlockHeader(std::uint8_t type, std::uint16_t flags)
 {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-bool WriteHeader(std::FILE* out, std::vector<std::uint8_t>& header)
-{
-    std::uint32_t crc = Crc32(std::span(header).subspan(2));
-    header[0] = static_cast<std::uint8_t>(crc);
-    header[1] = static_cast<std::uint8_t>(crc >> 8);
-    return std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    ByteWriter header;
+    header.Write<std::uint16_t>(0);  // CRC, filled in by WriteHeader
+    header.Write(type);
+    header.Write(flags);
+    return header;
 }
 
 }  // namespace
@@ -55,11 +54,10 @@ bool RarWriterBegin(RarWriter& writer, std::FILE* out, const RarWriterOptions& o
     Pack20Begin(writer.stream);
     const char* marker = options.rarMarker ? "Rar!\x1a\x07\x00" : "MIRAVEL";
     if (std::fwrite(marker, 1, 7, out) != 7) return false;
-    std::vector<std::uint8_t> header = {0, 0, kMainBlock};
-    Put16(header, options.solid ? kRarMainSolid : 0);
-    Put16(header, 13);
-    Put16(header, 0);
-    Put32(header, 0);
+    ByteWriter header = BlockHeader(kMainBlock, options.solid ? kRarMainSolid : 0);
+    header.Write<std::uint16_t>(13);  // header size
+    header.Write<std::uint16_t>(0);   // two reserved fields
+    header.Write<std::uint32_t>(0);
     return WriteHeader(out, header);
 }
 
@@ -107,19 +105,18 @@ bool RarWriterAdd(RarWriter& writer, const std::string& name, std::span<const st
     std::uint16_t flags = kRarHasData | kWindow1M;
     if (encrypt) flags |= kRarEncrypted;
     if (written.solid) flags |= kRarSolidEntry;
-    std::vector<std::uint8_t> header = {0, 0, kRarFileBlock};
-    Put16(header, flags);
-    Put16(header, static_cast<std::uint32_t>(32 + name.size()));
-    Put32(header, written.packedSize);
-    Put32(header, written.unpackedSize);
-    header.push_back(kHostMsDos);
-    Put32(header, Crc32(data));
-    Put32(header, RarDosTime(modified));
-    header.push_back(kUnpackVersion);
-    header.push_back(written.method);
-    Put16(header, static_cast<std::uint32_t>(name.size()));
-    Put32(header, kArchiveAttribute);
-    header.insert(header.end(), name.begin(), name.end());
+    ByteWriter header = BlockHeader(kRarFileBlock, flags);
+    header.Write(static_cast<std::uint16_t>(32 + name.size()));
+    header.Write(written.packedSize);
+    header.Write(written.unpackedSize);
+    header.Write(kHostMsDos);
+    header.Write(Crc32(data));
+    header.Write(RarDosTime(modified));
+    header.Write(kUnpackVersion);
+    header.Write(written.method);
+    header.Write(static_cast<std::uint16_t>(name.size()));
+    header.Write(kArchiveAttribute);
+    header.WriteText(name);
     if (!WriteHeader(writer.out, header)) return false;
     return std::fwrite(packed.data(), 1, packed.size(), writer.out) == packed.size();
 }

@@ -89,7 +89,7 @@ TEST(RarNames, SlashesAndCaseDoNotMatter)
                         .Add({"TEXTURES\\WALL.TGA", ToBytes("second")})
                         .Add({"twice.txt", ToBytes("one")})
                         .Add({"twice.txt", ToBytes("two")})
-                        .bytes;
+                        .out.bytes;
     for (const char* name : {"textures\\wall.tga", "TEXTURES/WALL.TGA", "textures_wall.tga"}) {
         Bytes out;
         ASSERT_TRUE(ExtractFromBytes(archive, name, "", out)) << name;
@@ -105,7 +105,7 @@ TEST(RarNames, LongNamesCompareOnTheirFirst259Bytes)
     std::string longName(300, 'x');
     longName += "-tail";
     std::string otherTail = longName.substr(0, 259) + "-different";
-    Bytes archive = TestArchive().Add({longName, ToBytes("long")}).Add({"after.txt", ToBytes("after")}).bytes;
+    Bytes archive = TestArchive().Add({longName, ToBytes("long")}).Add({"after.txt", ToBytes("after")}).out.bytes;
     Bytes out;
     ASSERT_TRUE(ExtractFromBytes(archive, longName, "", out));
     EXPECT_EQ(AsText(out), "long");
@@ -120,7 +120,7 @@ TEST(RarContainer, UnusualButValidLayouts)
 {
     Bytes out;
     // A main header larger than 13 bytes: the rest is skipped.
-    ASSERT_TRUE(ExtractFromBytes(TestArchive(false, 40).Add({"a.txt", ToBytes("A")}).bytes, "a.txt", "", out));
+    ASSERT_TRUE(ExtractFromBytes(TestArchive(false, 40).Add({"a.txt", ToBytes("A")}).out.bytes, "a.txt", "", out));
     EXPECT_EQ(AsText(out), "A");
     // Blocks of other types between entries, with and without a data area.
     Bytes mixed = TestArchive()
@@ -129,27 +129,27 @@ TEST(RarContainer, UnusualButValidLayouts)
                       .AddBlock(0x78, 16, 100)
                       .AddBlock(0x7B)
                       .Add({"b.txt", ToBytes("B")})
-                      .bytes;
+                      .out.bytes;
     ASSERT_TRUE(ExtractFromBytes(mixed, "b.txt", "", out));
     EXPECT_EQ(AsText(out), "B");
     // A sub-block ends the look-up, but only when the walk reaches it.
-    Bytes sub = TestArchive().Add({"a.txt", ToBytes("A")}).AddBlock(0x77, 26, 8).Add({"b.txt", ToBytes("B")}).bytes;
+    Bytes sub = TestArchive().Add({"a.txt", ToBytes("A")}).AddBlock(0x77, 26, 8).Add({"b.txt", ToBytes("B")}).out.bytes;
     EXPECT_TRUE(ExtractFromBytes(sub, "a.txt", "", out));
     EXPECT_FALSE(ExtractFromBytes(sub, "b.txt", "", out));
     // A non-solid archive skips an entry it cannot process without reading it.
     TestEntry future{"future.bin", ToBytes("?")};
     future.version = 29;
-    Bytes skipped = TestArchive().Add(future).Add({"b.txt", ToBytes("B")}).bytes;
+    Bytes skipped = TestArchive().Add(future).Add({"b.txt", ToBytes("B")}).out.bytes;
     EXPECT_TRUE(ExtractFromBytes(skipped, "b.txt", "", out));
     EXPECT_FALSE(ExtractFromBytes(skipped, "future.bin", "", out));
     // An empty entry.
-    ASSERT_TRUE(ExtractFromBytes(TestArchive().Add({"empty", {}}).bytes, "empty", "", out));
+    ASSERT_TRUE(ExtractFromBytes(TestArchive().Add({"empty", {}}).out.bytes, "empty", "", out));
     EXPECT_TRUE(out.empty());
 }
 
 TEST(RarContainer, DamagedHeadersFailCleanly)
 {
-    auto withEntry = [](TestEntry e) { return TestArchive().Add(e).bytes; };
+    auto withEntry = [](TestEntry e) { return TestArchive().Add(e).out.bytes; };
     TestEntry bigStored{"a", ToBytes("AAAA")};
     bigStored.unpackedSize = 1000;  // more than the data area holds
     TestEntry hugeCompressed{"a", ToBytes("AAAA")};
@@ -171,7 +171,7 @@ TEST(RarContainer, DamagedHeadersFailCleanly)
         {"empty file", {}},
         {"marker only", ToBytes("MIRAVEL")},
         {"short main header", ToBytes(std::string_view("MIRAVEL\0\0\x73\0\0\x0d", 12))},
-        {"main header size below 13", TestArchive(false, 7).Add({"a", ToBytes("A")}).bytes},
+        {"main header size below 13", TestArchive(false, 7).Add({"a", ToBytes("A")}).out.bytes},
         {"stored size above the data area", withEntry(bigStored)},
         {"compressed size beyond the data", withEntry(hugeCompressed)},
         {"name past the header", withEntry(nameOutside)},
@@ -179,7 +179,7 @@ TEST(RarContainer, DamagedHeadersFailCleanly)
         {"unpack version 12", withEntry(oldVersion)},
         {"data area not flagged", withEntry(noDataFlag)},
         {"data area past the end", [] {
-             Bytes b = TestArchive().Add({"a", ToBytes("AAAAAAAA")}).bytes;
+             Bytes b = TestArchive().Add({"a", ToBytes("AAAAAAAA")}).out.bytes;
              b.resize(b.size() - 1);
              return b;
          }()},
@@ -197,11 +197,11 @@ TEST(RarContainer, TruncationAnywhereFailsCleanly)
 {
     TestArchive builder(false, 20);
     builder.Add({"first.txt", ToBytes("the first entry")});
-    std::size_t firstEnd = builder.bytes.size();
+    std::size_t firstEnd = builder.out.bytes.size();
     builder.AddCompressed("second.txt", TextData(3000));
     builder.AddBlock(0x75, 12);
     builder.Add({"third.txt", ToBytes("third")});
-    const Bytes full = builder.bytes;
+    const Bytes full = builder.out.bytes;
     for (std::size_t length = 0; length < full.size(); ++length) {
         Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
         Bytes out;
@@ -217,12 +217,12 @@ TEST(RarContainer, OneFlippedByteInTheDataFailsTheCrc)
     for (bool compressed : {false, true}) {
         TestArchive builder;
         builder.Add({"pad.txt", ToBytes("before")});
-        std::size_t dataStart = builder.bytes.size() + 32 + 8;
+        std::size_t dataStart = builder.out.bytes.size() + 32 + 8;
         if (compressed)
             builder.AddCompressed("text.txt", text);
         else
             builder.Add({"text.txt", text});
-        Bytes archive = builder.bytes;
+        Bytes archive = builder.out.bytes;
         std::size_t dataSize = archive.size() - dataStart;
         Bytes out;
         ASSERT_TRUE(ExtractFromBytes(archive, "text.txt", "", out));
@@ -269,7 +269,7 @@ TEST(RarDecompressor, InvalidStreamsFailCleanly)
         e.data = data;
         e.method = 0x33;
         Bytes out;
-        EXPECT_FALSE(ExtractFromBytes(TestArchive().Add(e).bytes, "x", "", out));
+        EXPECT_FALSE(ExtractFromBytes(TestArchive().Add(e).out.bytes, "x", "", out));
         EXPECT_TRUE(out.empty());
     }
 }
@@ -281,7 +281,7 @@ TEST(RarLibrary, EncryptedEntryWithoutPasswordIsLogged)
     TempDir logDir;
     ResetDataLib();
     Log().KeepIn((logDir.Path() / "log.txt").string());
-    Bytes archive = TestArchive().Add({"open.txt", ToBytes("open")}).bytes;
+    Bytes archive = TestArchive().Add({"open.txt", ToBytes("open")}).out.bytes;
     TestEntry secret{"secret.txt", ToBytes("0123456789abcdef")};
     secret.flags |= 0x0004;
     secret.data = secret.content;
@@ -289,9 +289,9 @@ TEST(RarLibrary, EncryptedEntryWithoutPasswordIsLogged)
     CipherSetup(cipher, "0x12345678");
     CipherEncryptBlock(cipher, secret.data.data());
     TestArchive withSecret;
-    withSecret.bytes = archive;
+    withSecret.out.bytes = archive;
     withSecret.Add(secret);
-    WriteFileBytes(show.Path() / "miraveld.dat", withSecret.bytes);
+    WriteFileBytes(show.Path() / "miraveld.dat", withSecret.out.bytes);
 
     LibOpen("miraveld.dat", "");
     Bytes data;

@@ -3,6 +3,7 @@
 // the packer, generated test data and the extraction calls the tests share.
 #pragma once
 
+#include "common/byte_writer.h"
 #include "datalib/archive.h"
 #include "datalib/crc32.h"
 #include "datalib/rar_cipher.h"
@@ -52,15 +53,15 @@ struct TestEntry {
 // Builds archive bytes: marker, main header, then blocks.
 class TestArchive {
 public:
-    Bytes bytes;
+    ByteWriter out;
 
     explicit TestArchive(bool solid = false, std::uint16_t mainHeaderSize = 13, std::string_view marker = "MIRAVEL")
     {
-        bytes.assign(marker.begin(), marker.end());
+        out.WriteText(marker);
         Header(0x73, solid ? 0x0008 : 0, mainHeaderSize);
-        Put32(0);
-        Put16(0);
-        bytes.resize(7 + mainHeaderSize, 0);
+        out.Write<std::uint32_t>(0);
+        out.Write<std::uint16_t>(0);
+        out.bytes.resize(7 + mainHeaderSize, 0);
     }
 
     // A stored entry, or one with a data area given by the test.
@@ -69,17 +70,17 @@ public:
         Bytes data = e.data.empty() ? e.content : e.data;
         std::size_t nameLength = e.name.size();
         Header(0x74, e.flags, static_cast<std::uint16_t>(e.headerSize >= 0 ? e.headerSize : 32 + nameLength));
-        Put32(static_cast<std::uint32_t>(data.size()));
-        Put32(static_cast<std::uint32_t>(e.unpackedSize >= 0 ? e.unpackedSize : e.content.size()));
-        bytes.push_back(0);  // host OS
-        Put32(Crc32(e.content));
-        Put32(0x21000000);  // file time
-        bytes.push_back(e.version);
-        bytes.push_back(e.method);
-        Put16(static_cast<std::uint16_t>(e.nameSize >= 0 ? e.nameSize : nameLength));
-        Put32(0x20);
-        bytes.insert(bytes.end(), e.name.begin(), e.name.end());
-        bytes.insert(bytes.end(), data.begin(), data.end());
+        out.Write(static_cast<std::uint32_t>(data.size()));
+        out.Write(static_cast<std::uint32_t>(e.unpackedSize >= 0 ? e.unpackedSize : e.content.size()));
+        out.Write<std::uint8_t>(0);  // host OS
+        out.Write(Crc32(e.content));
+        out.Write<std::uint32_t>(0x21000000);  // file time
+        out.Write(e.version);
+        out.Write(e.method);
+        out.Write(static_cast<std::uint16_t>(e.nameSize >= 0 ? e.nameSize : nameLength));
+        out.Write<std::uint32_t>(0x20);
+        out.WriteText(e.name);
+        out.WriteBytes(data);
         return *this;
     }
 
@@ -98,28 +99,18 @@ public:
     TestArchive& AddBlock(std::uint8_t type, std::uint16_t headerSize = 7, std::uint32_t dataSize = 0)
     {
         Header(type, dataSize ? 0x8000 : 0, headerSize);
-        if (dataSize) Put32(dataSize);
-        bytes.resize(bytes.size() + headerSize - (dataSize ? 11 : 7) + dataSize, 0);
+        if (dataSize) out.Write(dataSize);
+        out.bytes.resize(out.Size() + headerSize - (dataSize ? 11 : 7) + dataSize, 0);
         return *this;
     }
 
 private:
-    void Put16(std::uint32_t v)
-    {
-        bytes.push_back(static_cast<std::uint8_t>(v));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    void Put32(std::uint32_t v)
-    {
-        Put16(v & 0xFFFF);
-        Put16(v >> 16);
-    }
     void Header(std::uint8_t type, std::uint16_t flags, std::uint16_t size)
     {
-        Put16(0);  // header CRC: not checked by the reader
-        bytes.push_back(type);
-        Put16(flags);
-        Put16(size);
+        out.Write<std::uint16_t>(0);  // header CRC: not checked by the reader
+        out.Write(type);
+        out.Write(flags);
+        out.Write(size);
     }
 };
 
@@ -164,39 +155,30 @@ inline Bytes RandomData(std::size_t size, unsigned seed = 2)
 inline Bytes WavData(int channels, int bits, std::size_t frames, unsigned seed = 3)
 {
     std::mt19937 rng(seed);
-    Bytes pcm;
+    ByteWriter pcm;
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) {
             double v = 0.6 * std::sin(0.011 * (c + 1) * static_cast<double>(i)) + 0.2 * std::sin(0.13 * static_cast<double>(i)) +
                        (static_cast<int>(rng() % 200) - 100) / 10000.0;
-            if (bits == 8) {
-                pcm.push_back(static_cast<std::uint8_t>(128 + v * 100));
-            } else {
-                auto s = static_cast<std::int16_t>(v * 20000);
-                pcm.push_back(static_cast<std::uint8_t>(s));
-                pcm.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(s) >> 8));
-            }
+            if (bits == 8)
+                pcm.Write(static_cast<std::uint8_t>(128 + v * 100));
+            else
+                pcm.Write(static_cast<std::int16_t>(v * 20000));
         }
-    auto u32 = [](Bytes& b, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [](Bytes& b, std::uint32_t v) {
-        b.push_back(static_cast<std::uint8_t>(v));
-        b.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
     int align = channels * bits / 8;
-    Bytes wav = ToBytes("RIFF");
-    u32(wav, static_cast<std::uint32_t>(36 + pcm.size()));
-    for (char c : std::string_view("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
-    u32(wav, 16);
-    u16(wav, 1);
-    u16(wav, static_cast<std::uint32_t>(channels));
-    u32(wav, 22050);
-    u32(wav, static_cast<std::uint32_t>(22050 * align));
-    u16(wav, static_cast<std::uint32_t>(align));
-    u16(wav, static_cast<std::uint32_t>(bits));
-    for (char c : std::string_view("data")) wav.push_back(static_cast<std::uint8_t>(c));
-    u32(wav, static_cast<std::uint32_t>(pcm.size()));
-    wav.insert(wav.end(), pcm.begin(), pcm.end());
-    return wav;
+    ByteWriter wav;
+    wav.WriteText("RIFF");
+    wav.Write(static_cast<std::uint32_t>(36 + pcm.Size()));
+    wav.WriteText("WAVEfmt ");
+    wav.Write<std::uint32_t>(16);
+    wav.Write<std::uint16_t>(1);
+    wav.Write(static_cast<std::uint16_t>(channels));
+    wav.Write<std::uint32_t>(22050);
+    wav.Write(static_cast<std::uint32_t>(22050 * align));
+    wav.Write(static_cast<std::uint16_t>(align));
+    wav.Write(static_cast<std::uint16_t>(bits));
+    wav.WriteText("data");
+    wav.Write(static_cast<std::uint32_t>(pcm.Size()));
+    wav.WriteBytes(pcm.bytes);
+    return std::move(wav.bytes);
 }

@@ -189,7 +189,7 @@ TEST(RarTools, UnpackRefusesEscapingNamesAndDamagedEntries)
                         .Add({"sub\\..\\..\\up.txt", ToBytes("x")})
                         .Add(damaged)
                         .Add({"good\\ok.txt", ToBytes("fine")})
-                        .bytes;
+                        .out.bytes;
     WriteFileBytes(dir.Path() / "a.dat", archive);
     fs::path out = dir.Path() / "deep" / "out";
     RunResult r = RunMiraveld("unpack -o " + Quote(out) + " " + Quote(dir.Path() / "a.dat"));

@@ -2,6 +2,7 @@
 
 #include "datalib/datalib.h"
 #include "scene/scene_setup.h"
+#include "support/param_block.h"
 
 #include <cstring>
 
@@ -38,10 +39,8 @@ TEST_F(SceneTest, SlotsAreHandedOutInOrderAndFailedLoadsUseTheirSlot)
 
     // The 21st load is refused; the procedure's cell says so with -1.
     LogCapture log;
-    char name[128] = "a.3ds";
-    ParamBlock block{};
-    block[0] = name;
-    auto* cell = static_cast<std::int32_t*>(ProcSceneLoad(&block));
+    TestParams params{"a.3ds"};
+    auto* cell = static_cast<std::int32_t*>(ProcSceneLoad(&params.block));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(*cell, -1);
     EXPECT_EQ(gScenes.sceneCount, 20);
@@ -297,22 +296,22 @@ TEST_F(SceneTest, CountsLargerThanTheChunkAreCut)
     w.Text("liar");
     w.Begin(0x4100);
     w.Begin(0x4110);
-    w.U16(60000);  // three vertices follow
-    for (float v : {0.f, 0.f, 0.f, 50.f, 0.f, 0.f, 0.f, 50.f, 0.f}) w.Float(v);
+    w.out.Write<std::uint16_t>(60000);  // three vertices follow
+    for (float v : {0.f, 0.f, 0.f, 50.f, 0.f, 0.f, 0.f, 50.f, 0.f}) w.out.Write(v);
     w.End();
     w.Begin(0x4140);
-    w.U16(65535);  // two pairs follow, and half of one
-    for (float v : {0.f, 0.f, 1.f, 0.f, 0.5f}) w.Float(v);
+    w.out.Write<std::uint16_t>(65535);  // two pairs follow, and half of one
+    for (float v : {0.f, 0.f, 1.f, 0.f, 0.5f}) w.out.Write(v);
     w.End();
     w.Begin(0x4120);
-    w.U16(2);  // one face follows
-    for (std::uint16_t v : {0, 1, 2, 0}) w.U16(v);
+    w.out.Write<std::uint16_t>(2);  // one face follows
+    for (std::uint16_t v : {0, 1, 2, 0}) w.out.Write(v);
     w.End();
     w.End();
     w.End();
     w.End();
     w.End();
-    auto scene = LoadSceneBytes(w.bytes);
+    auto scene = LoadSceneBytes(w.out.bytes);
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->objects.size(), 1u);
     const SceneObject& o = scene->objects[0];

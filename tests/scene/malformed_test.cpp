@@ -145,8 +145,8 @@ TEST_F(SceneTest, BadChunkLengthsEndTheirWalk)
         w.Text("first");
         w.End();
         w.End();
-        w.U16(0x1234);
-        w.U32(length);
+        w.out.Write<std::uint16_t>(0x1234);
+        w.out.Write<std::uint32_t>(length);
         w.Begin(0xAFFF);
         w.Begin(0xA000);
         w.Text("second");
@@ -154,7 +154,7 @@ TEST_F(SceneTest, BadChunkLengthsEndTheirWalk)
         w.End();
         w.End();
         w.End();
-        auto scene = LoadSceneBytes(w.bytes);
+        auto scene = LoadSceneBytes(w.out.bytes);
         ASSERT_TRUE(scene);
         ASSERT_EQ(scene->materials.size(), 1u);
         EXPECT_EQ(scene->materials[0].name, "first");
@@ -171,8 +171,8 @@ TEST_F(SceneTest, ChunkRunningPastItsParent)
     w.Begin(0x3D3D);
     w.Begin(0x4000);
     w.Text("obj");
-    w.U16(0x4100);
-    w.U32(64);  // the object ends 6 bytes later
+    w.out.Write<std::uint16_t>(0x4100);
+    w.out.Write<std::uint32_t>(64);  // the object ends 6 bytes later
     w.End();
     w.Begin(0x4000);
     w.Text("next");
@@ -180,7 +180,7 @@ TEST_F(SceneTest, ChunkRunningPastItsParent)
     w.End();
     w.End();
     w.End();
-    std::vector<std::uint8_t> bytes = w.bytes;
+    std::vector<std::uint8_t> bytes = w.out.bytes;
     bytes[2] = 0xFF;  // the first chunk's length now runs far past the file
     bytes[3] = 0xFF;
     auto scene = LoadSceneBytes(bytes);
@@ -196,15 +196,15 @@ TEST_F(SceneTest, UnterminatedNamesStopAtTheChunkEnd)
     w.Begin(0x3D3D);
     w.Begin(0xAFFF);
     w.Begin(0xA000);
-    w.Bytes(std::vector<std::uint8_t>{'a', 'b', 'c'});  // no zero
+    w.out.WriteText("abc");  // no zero
     w.End();
     w.End();
     w.Begin(0x4000);
-    w.Bytes(std::vector<std::uint8_t>{'o', 'b', 'j'});  // a name that fills the chunk
+    w.out.WriteText("obj");  // a name that fills the chunk
     w.End();
     w.End();
     w.End();
-    auto scene = LoadSceneBytes(w.bytes);
+    auto scene = LoadSceneBytes(w.out.bytes);
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->materials.size(), 1u);
     EXPECT_EQ(scene->materials[0].name, "abc");

@@ -1,44 +1,31 @@
 #include "support/music_wav.h"
 
+#include "common/byte_writer.h"
+
 #include <cstring>
-
-namespace {
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> IndexedWav(std::int64_t frames, int rate)
 {
     std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * 4);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    Put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 2);
-    Put32(out, static_cast<std::uint32_t>(rate));
-    Put32(out, static_cast<std::uint32_t>(rate) * 4);
-    Put16(out, 4);
-    Put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    Put32(out, dataBytes);
+    ByteWriter out;
+    out.bytes.reserve(44 + dataBytes);
+    out.WriteText("RIFF");
+    out.Write(36 + dataBytes);
+    out.WriteText("WAVEfmt ");
+    out.Write<std::uint32_t>(16);
+    out.Write<std::uint16_t>(1);  // PCM
+    out.Write<std::uint16_t>(2);
+    out.Write(static_cast<std::uint32_t>(rate));
+    out.Write(static_cast<std::uint32_t>(rate) * 4);
+    out.Write<std::uint16_t>(4);
+    out.Write<std::uint16_t>(16);
+    out.WriteText("data");
+    out.Write(dataBytes);
     for (std::int64_t i = 0; i < frames; ++i) {
-        Put16(out, static_cast<std::uint16_t>(1 + i % 30000));
-        Put16(out, static_cast<std::uint16_t>(1 + i / 30000));
+        out.Write(static_cast<std::uint16_t>(1 + i % 30000));
+        out.Write(static_cast<std::uint16_t>(1 + i / 30000));
     }
-    return out;
+    return std::move(out.bytes);
 }
 
 std::optional<std::int64_t> WavFrameIndex(std::int16_t left, std::int16_t right)
