@@ -17,3 +17,33 @@ struct DemoClock {
     // Show time zero moves so that Seconds() now returns about `offset`.
     void Reset(double offset);
 };
+
+// Capture mode: every frame advances the show by exactly this step, added
+// in single precision, however long the frame took.
+constexpr float kCaptureFrameStep = 0.04f;
+
+// A capture without a set length ends after the frame that takes the show
+// time past this many seconds.
+constexpr float kCaptureEndSeconds = 20.0f;
+
+// True when the capture is over once the show time has been stepped to
+// `nextTime` after a frame.
+constexpr bool CaptureTimeOver(float nextTime)
+{
+    return nextTime > kCaptureEndSeconds;
+}
+
+// How many frames a capture without a set length takes: the float steps make
+// the 500th frame the first past the end.
+constexpr int CaptureFrameTotal()
+{
+    float time = 0.0f;
+    int frames = 0;
+    do {
+        time += kCaptureFrameStep;
+        ++frames;
+    } while (!CaptureTimeOver(time));
+    return frames;
+}
+static_assert(CaptureFrameTotal() == 500);
+

@@ -108,14 +108,12 @@ bool RunFrame(float& time)
         time = static_cast<float>(gClock.Seconds());
         return RunTimeline(time * 100.0f) != 0;
     }
-    // Capture: every frame is 1/25 s of show time, however long it took; the
-    // float steps make the 500th frame the first past 20 s.
     int result = RunTimeline(time * 100.0f);
-    time += 0.04f;
+    time += kCaptureFrameStep;
     int frame = gPlayer.capturedFrames++;
     // --record-seconds counts frames: the float steps do not land on every N.
     int seconds = gPlayer.options.recordSeconds;
-    if (seconds > 0 ? frame + 1 >= seconds * 25 : time > 20.0f) PostQuitMessage();
+    if (seconds > 0 ? frame + 1 >= seconds * 25 : CaptureTimeOver(time)) PostQuitMessage();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
     return result != 0;

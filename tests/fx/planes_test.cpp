@@ -4,6 +4,7 @@
 #include "media/textures.h"
 #include "script/timeline.h"
 #include "support/gl_context.h"
+#include "support/param_block.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +100,6 @@ protected:
         return {rgba[0], rgba[1], rgba[2]};
     }
 
-    ParamBlock Ints(std::initializer_list<std::int32_t> values)
-    {
-        ParamBlock block{};
-        int i = 0;
-        for (std::int32_t v : values) block[i++] = NewIntCell(v);
-        return block;
-    }
-
     TestGLContext gl{kSize, kSize};
 };
 
@@ -133,8 +126,8 @@ TEST_F(PlaneTest, TexPlaneShowCoversTheViewportUprightAndUnmirrored)
     PrepareFrame(128);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE);
-    auto params = Ints({picture, 100, 100, 50});
-    ProcTexPlaneShow(&params);
+    TestParams params{picture, 100, 100, 50};
+    ProcTexPlaneShow(&params.block);
 
     ExpectPixel(At(8, 8), {255, 0, 0}, "bottom left");
     ExpectPixel(At(56, 8), {0, 255, 0}, "bottom right");
@@ -173,8 +166,8 @@ TEST_F(PlaneTest, TexPlaneShowSizesDepthAndUnknownTextures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrepareFrame(0);
-        auto params = Ints({c.texture, c.halfWidth, c.halfHeight, c.depth});
-        ProcTexPlaneShow(&params);
+        TestParams params{c.texture, c.halfWidth, c.halfHeight, c.depth};
+        ProcTexPlaneShow(&params.block);
         EXPECT_EQ(At(32, 32).r > 128, c.centreCovered);
         EXPECT_EQ(At(4, 4).r > 128, c.cornerCovered);
     }
@@ -193,13 +186,8 @@ TEST_F(PlaneTest, TexPlaneFadeClampsTheBrightness)
         PrepareFrame(90);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        ParamBlock params{};
-        params[0] = NewIntCell(picture);
-        params[1] = NewFloatCell(1.0f);
-        params[2] = NewFloatCell(1.0f);
-        params[3] = NewFloatCell(0.5f);
-        params[4] = NewFloatCell(c.brightness);
-        ProcTexPlaneFade(&params);
+        TestParams params{picture, 1.0f, 1.0f, 0.5f, c.brightness};
+        ProcTexPlaneFade(&params.block);
         ExpectPixel(At(32, 32), {c.expected, c.expected, c.expected}, "centre");
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         ExpectPlaneTestsOff();
@@ -232,10 +220,9 @@ TEST_F(PlaneTest, PlaneFadeVeilFollowsTheShowTime)
         SCOPED_TRACE(c.what);
         PrepareFrame(255);
         glMatrixMode(GL_TEXTURE);  // the mode is restored, whatever it was
-        ParamBlock params{};
-        for (std::size_t i = 0; i < c.params.size(); ++i) params[i] = NewIntCell(c.params[i]);
+        TestParams params(std::span<const std::int32_t>(c.params));
         gTimeline.showTime = c.showTime;
-        ProcPlaneFade(&params);
+        ProcPlaneFade(&params.block);
         const int expected = static_cast<int>(std::lround(255 * (1.0 - c.opacity)));
         ExpectPixel(At(32, 32), {expected, expected, expected}, "centre");
         ExpectPixel(At(0, 0), {expected, expected, expected}, "corner");
@@ -282,8 +269,8 @@ TEST_F(PlaneTest, TexPlaneFadeInAddsThePictureOverItsSpan)
         gTimeline.showTime = c.showTime;
         // Half size 0.5, moved right by 0.5: the right half of the view,
         // from a quarter to three quarters of its height.
-        auto params = Ints({picture, 50, 50, 0, c.start, c.end, 500, 0, 0});
-        ProcTexPlaneFadeIn(&params);
+        TestParams params{picture, 50, 50, 0, c.start, c.end, 500, 0, 0};
+        ProcTexPlaneFadeIn(&params.block);
         ExpectPixel(At(48, 32), {c.expected, c.expected, c.expected}, "inside");
         ExpectPixel(At(16, 32), {64, 64, 64}, "left of it");
         ExpectPixel(At(48, 60), {64, 64, 64}, "above it");
@@ -302,8 +289,8 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
     glOrtho(-2.0, 2.0, -2.0, 2.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     gTimeline.showTime = 3000;
-    auto params = Ints({picture, 50, 50, 0, 1000, 2000, 500, 0, 0});
-    ProcTexPlaneFadeIn(&params);
+    TestParams params{picture, 50, 50, 0, 1000, 2000, 500, 0, 0};
+    ProcTexPlaneFadeIn(&params.block);
     // The plane spans x 0..1 of a view 4 wide: pixels 32..48.
     ExpectPixel(At(40, 32), {100, 100, 100}, "inside");
     ExpectPixel(At(56, 32), {0, 0, 0}, "right of it");
@@ -313,8 +300,8 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    auto unknown = Ints({picture + 1, 100, 100, 0, 1000, 2000, 0, 0, 0});
-    ProcTexPlaneFadeIn(&unknown);
+    TestParams unknown{picture + 1, 100, 100, 0, 1000, 2000, 0, 0, 0};
+    ProcTexPlaneFadeIn(&unknown.block);
     ExpectPixel(At(32, 32), {0, 0, 0}, "centre");
 }
 

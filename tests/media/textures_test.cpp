@@ -5,6 +5,7 @@
 #include "datalib/datalib.h"
 #include "media/textures.h"
 #include "support/gl_context.h"
+#include "support/param_block.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,9 @@ TEST_F(TextureTableTest, TextureLoadReturnsTheIndexInANewCell)
 {
     show.Write("b.tga", SmallTga({1, 2, 3, 255}));
     AcquireTexture("a.png");
-    ParamBlock params{};
-    params[0] = NewStringCell("b.tga");
+    TestParams params{"b.tga"};
     LogCapture log;
-    auto* cell = static_cast<std::int32_t*>(ProcTextureLoad(&params));
+    auto* cell = static_cast<std::int32_t*>(ProcTextureLoad(&params.block));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(*cell, 1);
     EXPECT_EQ(log.Text(), "BIN=b.tga\n1\n");
@@ -263,12 +263,11 @@ TEST_F(TextureTableTest, UploadsWaitForAGLContext)
     // A script may ask for uploads before it opens its window.
     show.Write("a.tga", SmallTga({200, 100, 50, 255}));
     AcquireTexture("a.tga");
-    ParamBlock params{};
-    params[0] = NewIntCell(0);
+    TestParams params{0};
     {
         LogCapture log;
         UploadPendingTextures();
-        ProcTextureUpload(&params);
+        ProcTextureUpload(&params.block);
         std::string text = log.Text();
         EXPECT_EQ(Count(text, "no GL context yet"), 2u) << text;
         EXPECT_EQ(text.find("DONE"), std::string::npos);
@@ -278,7 +277,7 @@ TEST_F(TextureTableTest, UploadsWaitForAGLContext)
 
     TestGLContext gl;
     REQUIRE_GL(gl);
-    ProcTexturesUpload(&params);
+    ProcTexturesUpload(&params.block);
     EXPECT_NE(gTextures.items[0]->glName, -1);
     EXPECT_TRUE(gTextures.items[0]->pixels.empty());
 }
@@ -292,12 +291,11 @@ TEST_F(TextureTableTest, UploadLogs)
     AcquireTexture("a.tga");
     AcquireTexture("b.tga");
 
-    ParamBlock params{};
-    params[0] = NewIntCell(1);
+    TestParams params{1};
     std::string uploadOne;
     {
         LogCapture log;
-        ProcTextureUpload(&params);
+        ProcTextureUpload(&params.block);
         uploadOne = log.Text();
     }
     const std::string name1 = std::to_string(gTextures.items[1]->glName);
@@ -305,7 +303,7 @@ TEST_F(TextureTableTest, UploadLogs)
                              "...Binding...Setting pars...Mipmapbild...DONE\nPo\n");
 
     LogCapture log;
-    ProcTexturesUpload(&params);
+    ProcTexturesUpload(&params.block);
     const std::string name0 = std::to_string(gTextures.items[0]->glName);
     EXPECT_EQ(log.Text(), "a.tga\n\n0Index Tetury " + name0 + "\nBinding...Setting pars...Mipmapbild...");
     EXPECT_EQ(gTextures.items[1]->name, "b.tga");
@@ -327,10 +325,9 @@ TEST_F(TextureTableTest, TextureUploadRefusesUnknownAndUploadedIndices)
     };
     for (Case c : {Case{0, "already uploaded"}, Case{1, "no texture 1"}, Case{-1, "no texture -1"}}) {
         SCOPED_TRACE(c.index);
-        ParamBlock params{};
-        params[0] = NewIntCell(c.index);
+        TestParams params{c.index};
         LogCapture log;
-        EXPECT_EQ(ProcTextureUpload(&params), nullptr);
+        EXPECT_EQ(ProcTextureUpload(&params.block), nullptr);
         std::string text = log.Text();
         EXPECT_NE(text.find(c.logged), std::string::npos) << text;
         EXPECT_EQ(text.find("GenTexIndex"), std::string::npos);

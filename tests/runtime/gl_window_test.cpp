@@ -6,6 +6,7 @@
 #include "runtime/runtime_procedures.h"
 #include "runtime/runtime_state.h"
 #include "support/gl_context.h"
+#include "support/param_block.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         {
             TestGLContext probe;
-            if (!probe.Ok()) GTEST_SKIP() << "no offscreen GL context: " << probe.Error();
+            REQUIRE_GL(probe);
         }
         ResetRuntimeState();
     }
@@ -32,10 +33,8 @@ protected:
     {
         gDisplay.displayWidth = width;
         gDisplay.displayHeight = height;
-        ParamBlock params{};
-        char title[] = "test";
-        params[0] = title;
-        ProcCreateWin(&params);
+        TestParams params{"test"};
+        ProcCreateWin(&params.block);
         ASSERT_EQ(gDisplay.windowReady, 1);
     }
 
@@ -156,16 +155,14 @@ TEST_F(GLWindowTest, ASecondWindowIsRefused)
 {
     Open(320, 240);
     SDL_Window* first = gWindow.window;
-    ParamBlock params{};
-    char title[] = "again";
-    params[0] = title;
-    ProcCreateWin(&params);
+    TestParams params{"again"};
+    ProcCreateWin(&params.block);
     EXPECT_EQ(gDisplay.windowReady, 0);
     EXPECT_EQ(gWindow.window, first);  // the first window stays
 
     // Once released, a window can be made again.
     ReleaseGLWindow();
-    ProcCreateWin(&params);
+    ProcCreateWin(&params.block);
     EXPECT_EQ(gDisplay.windowReady, 1);
 }
 

@@ -1,15 +1,9 @@
 #include "script_fixture.h"
+#include "support/param_block.h"
 
 #include <cstring>
 
 namespace {
-
-// Calls a handler with integer cells and returns the target cell's value.
-struct Cells {
-    std::int32_t ints[8]{};
-    float floats[8]{};
-    ParamBlock block{};
-};
 
 TEST_F(ScriptTest, OscillatorsFollowTheShowTime)
 {
@@ -33,11 +27,7 @@ TEST_F(ScriptTest, OscillatorsFollowTheShowTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Cells cells;
-        for (std::size_t i = 0; i < c.params.size(); ++i) {
-            cells.ints[i] = c.params[i];
-            cells.block[i] = &cells.ints[i];
-        }
+        TestParams cells(std::span<const std::int32_t>(c.params));
         gTimeline.showTime = c.t;
         c.proc(&cells.block);
         EXPECT_EQ(cells.ints[0], c.expected);
@@ -46,12 +36,7 @@ TEST_F(ScriptTest, OscillatorsFollowTheShowTime)
 
 TEST_F(ScriptTest, OsciFloatRampsDown)
 {
-    Cells cells;
-    cells.floats[1] = 1.0f;
-    cells.floats[2] = 0.0f;
-    cells.ints[3] = 0;
-    cells.ints[4] = 1000;
-    cells.block = {&cells.floats[0], &cells.floats[1], &cells.floats[2], &cells.ints[3], &cells.ints[4]};
+    TestParams cells{0.0f, 1.0f, 0.0f, 0, 1000};
     float previous = 2.0f;
     for (double t : {0.0, 250.0, 500.0, 999.0}) {
         gTimeline.showTime = t;

@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <string_view>
+
+bool GLRequired()
+{
+    const char* value = std::getenv("MIRAVELD_REQUIRE_GL");
+    return value && *value && std::string_view(value) != "0";
+}
 
 TestGLContext::TestGLContext(int w, int h) : width(w), height(h)
 {

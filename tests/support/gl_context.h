@@ -26,6 +26,15 @@ private:
     std::string error;
 };
 
-// Skips the current test when no GL context could be made.
-#define REQUIRE_GL(ctx) \
-    if (!(ctx).Ok()) GTEST_SKIP() << "no offscreen GL context: " << (ctx).Error()
+// True when the environment says GL must work (MIRAVELD_REQUIRE_GL=1, as
+// CI sets it): a machine without GL then fails the render tests instead of
+// passing them all by skipping.
+bool GLRequired();
+
+// Ends the current test when no GL context could be made: a failure when GL
+// is required, otherwise a skip that names the reason.
+#define REQUIRE_GL(ctx)                                                              \
+    if (!(ctx).Ok()) {                                                               \
+        if (GLRequired()) FAIL() << "no offscreen GL context: " << (ctx).Error();    \
+        GTEST_SKIP() << "no offscreen GL context: " << (ctx).Error();                \
+    }
