@@ -4,6 +4,7 @@
 
 #include "common/byte_reader.h"
 #include "common/log.h"
+#include "scene/chunk_ids.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
 
@@ -11,12 +12,12 @@ namespace {
 
 constexpr std::size_t kHeader = Chunk::kChunkHeaderSize;
 
-// The name in the node's 0xB010 header chunk; false (with a log line) when
+// The name in the node's header chunk; false (with a log line) when
 // the node has none.
 bool NodeName(const Chunk& node, std::string_view& name)
 {
     Chunk header;
-    if (!FindChunk(0xB010, node, kHeader, header)) {
+    if (!FindChunk(kChunkNodeHeader, node, kHeader, header)) {
         Log() << "WARNING : keyframer node without a name, ignored \n";
         return false;
     }
@@ -53,7 +54,7 @@ void ReadObjectNode(Scene& scene, const Chunk& node)
     SceneObject& object = scene.objects[static_cast<std::size_t>(i)];
 
     Chunk chunk;
-    if (FindChunk(0xB013, node, kHeader, chunk)) {
+    if (FindChunk(kChunkPivot, node, kHeader, chunk)) {
         ByteReader reader(chunk.Contents());
         Vector3 pivot = ReadChunkVector(reader);
         if (reader.failed) {
@@ -65,18 +66,18 @@ void ReadObjectNode(Scene& scene, const Chunk& node)
     } else {
         Log() << "WARNING : object node " << name << " has no pivot \n";
     }
-    if (FindChunk(0xB020, node, kHeader, chunk)) {
+    if (FindChunk(kChunkPositionTrack, node, kHeader, chunk)) {
         Log() << "Object POSTrack found \n";
         // The first node's position track is the one that counts.
         if (!object.positionTrack) object.positionTrack = ReadPositionTrack(chunk);
     }
-    if (FindChunk(0xB021, node, kHeader, chunk)) {
+    if (FindChunk(kChunkRotationTrack, node, kHeader, chunk)) {
         Log() << "Object ROTTrack found \n";
         object.rotationTrack = CreateRotationTrack(chunk.Contents());
         // One orientation is no motion: such a track is not kept.
         if (object.rotationTrack && object.rotationTrack->keyCount < 2) object.rotationTrack.reset();
     }
-    if (FindChunk(0xB022, node, kHeader, chunk)) Log() << "Object SCALETrack found \n";
+    if (FindChunk(kChunkScaleTrack, node, kHeader, chunk)) Log() << "Object SCALETrack found \n";
 }
 
 void ReadCameraNode(Scene& scene, const Chunk& node)
@@ -90,11 +91,11 @@ void ReadCameraNode(Scene& scene, const Chunk& node)
     SceneCamera& camera = scene.cameras[static_cast<std::size_t>(i)];
 
     Chunk chunk;
-    if (FindChunk(0xB020, node, kHeader, chunk)) {
+    if (FindChunk(kChunkPositionTrack, node, kHeader, chunk)) {
         Log() << "Origin PosTrack found \n";
         camera.originTrack = ReadPositionTrack(chunk);
     }
-    if (FindChunk(0xB023, node, kHeader, chunk)) {
+    if (FindChunk(kChunkFovTrack, node, kHeader, chunk)) {
         Log() << "Origin FOVTrack found \n";
         camera.fovTrack = ReadScalarTrack(chunk);
         if (camera.fovTrack && camera.fovTrack->keyCount == 1) {
@@ -105,7 +106,7 @@ void ReadCameraNode(Scene& scene, const Chunk& node)
             Log() << "OriginFovTrack " << 0 << "\n" << "CamFov " << camera.fov << "\n";
         }
     }
-    if (FindChunk(0xB024, node, kHeader, chunk)) {
+    if (FindChunk(kChunkRollTrack, node, kHeader, chunk)) {
         Log() << "Origin ROLLTrack found \n";
         camera.rollTrack = ReadScalarTrack(chunk);
     }
@@ -120,7 +121,7 @@ void ReadTargetNode(Scene& scene, const Chunk& node)
     Log() << "CameraIndex " << i << "\n";
     if (i < 0) return;
     Chunk chunk;
-    if (FindChunk(0xB020, node, kHeader, chunk)) {
+    if (FindChunk(kChunkPositionTrack, node, kHeader, chunk)) {
         Log() << "Target POSTrack found \n";
         scene.cameras[static_cast<std::size_t>(i)].targetTrack = ReadPositionTrack(chunk);
     }
@@ -135,11 +136,11 @@ void ReadLightNode(Scene& scene, const Chunk& node)
     Log() << "OmniLightIndex " << i << "\n";
     if (i < 0) return;
     Chunk chunk;
-    if (FindChunk(0xB020, node, kHeader, chunk)) {
+    if (FindChunk(kChunkPositionTrack, node, kHeader, chunk)) {
         Log() << "OmniLight POSTrack found \n";
         scene.lights[static_cast<std::size_t>(i)].positionTrack = ReadPositionTrack(chunk);
     }
-    if (FindChunk(0xB025, node, kHeader, chunk)) {
+    if (FindChunk(kChunkColourTrack, node, kHeader, chunk)) {
         Log() << "OmniLight COLORTrack found \n";
         ReadTrackHeader(chunk.Contents());  // taken, not kept: lights keep their editor colour
     }
@@ -149,7 +150,7 @@ void ReadKeyframer(Scene& scene, const Chunk& keyframer)
 {
     // Without a frame segment the block holds nothing to read.
     Chunk segment;
-    if (!FindChunk(0xB008, keyframer, kHeader, segment)) {
+    if (!FindChunk(kChunkFrameSegment, keyframer, kHeader, segment)) {
         Log() << "No FRAMES found \n";
         return;
     }
@@ -167,11 +168,11 @@ void ReadKeyframer(Scene& scene, const Chunk& keyframer)
     Log() << "Frame Start : " << scene.frameStart << " Frame End " << scene.frameEnd << "\n";
 
     int n = 0;
-    for (const Chunk& node : FindChunks(0xB002, keyframer, kHeader)) {
+    for (const Chunk& node : FindChunks(kChunkObjectNode, keyframer, kHeader)) {
         Log() << n++ << "Mesh info block \n";
         ReadObjectNode(scene, node);
     }
-    for (const Chunk& node : FindChunks(0xB003, keyframer, kHeader)) ReadCameraNode(scene, node);
-    for (const Chunk& node : FindChunks(0xB004, keyframer, kHeader)) ReadTargetNode(scene, node);
-    for (const Chunk& node : FindChunks(0xB005, keyframer, kHeader)) ReadLightNode(scene, node);
+    for (const Chunk& node : FindChunks(kChunkCameraNode, keyframer, kHeader)) ReadCameraNode(scene, node);
+    for (const Chunk& node : FindChunks(kChunkTargetNode, keyframer, kHeader)) ReadTargetNode(scene, node);
+    for (const Chunk& node : FindChunks(kChunkLightNode, keyframer, kHeader)) ReadLightNode(scene, node);
 }

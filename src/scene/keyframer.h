@@ -1,4 +1,4 @@
-// Keyframer data: the animation block of a 3DS file (0xB000) — a frame
+// Keyframer data: the animation block of a 3DS file — a frame
 // segment and one node per animated object, camera, camera target or omni
 // light — read into the track pointers of the scene's records. Runs after the
 // editor block has been read, since nodes find their targets by name.
@@ -18,7 +18,7 @@
 
 struct Scene;
 
-// Reads the frame segment (0xB008) and the nodes of keyframer chunk K; a
+// Reads the frame segment and the nodes of keyframer chunk K; a
 // block without a frame segment is logged and left unread.
 void ReadKeyframer(Scene& scene, const Chunk& keyframer);
 

@@ -164,7 +164,7 @@ int FindLight(const Scene& scene, std::string_view name);
 // Reads the named file through the data library into `scene`, which must be
 // empty, prepares its meshes and reads its keyframer block. False when the
 // file cannot be loaded (the slot stays empty) or does not start with a
-// 0x4D4D chunk (the slot keeps the bytes, nothing else); a file that is
+// kChunkMain chunk (the slot keeps the bytes, nothing else); a file that is
 // damaged further in is read as far as it holds and gives true.
 bool ReadScene(Scene& scene, std::string_view fileName);
 

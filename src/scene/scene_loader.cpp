@@ -6,6 +6,7 @@
 
 #include "common/byte_reader.h"
 #include "datalib/datalib.h"
+#include "scene/chunk_ids.h"
 #include "scene/chunks.h"
 #include "scene/keyframer.h"
 #include "scene/scene_log.h"
@@ -66,12 +67,12 @@ int FindByName(const std::vector<Record>& records, std::string_view name)
 
 constexpr std::size_t kHeader = Chunk::kChunkHeaderSize;
 
-// A colour holder's 0x0010 (three floats) chunk; false when there is none or
+// A colour holder's three-float colour chunk; false when there is none or
 // it is too short.
 bool ReadFloatColour(const Chunk& holder, std::size_t start, Vector3& colour)
 {
     Chunk chunk;
-    if (!FindChunk(0x0010, holder, start, chunk)) return false;
+    if (!FindChunk(kChunkColourFloats, holder, start, chunk)) return false;
     ByteReader reader(chunk.Contents());
     Vector3 value = ReadChunkVector(reader);
     if (reader.failed) {
@@ -85,7 +86,7 @@ bool ReadFloatColour(const Chunk& holder, std::size_t start, Vector3& colour)
 void ReadAmbient(Scene& scene, const Chunk& editor)
 {
     Chunk holder;
-    if (!FindChunk(0x2100, editor, kHeader, holder)) return;
+    if (!FindChunk(kChunkAmbient, editor, kHeader, holder)) return;
     Log() << "Found Scene AMB color \n";
     Vector3 colour;
     if (ReadFloatColour(holder, kHeader, colour)) {
@@ -95,7 +96,7 @@ void ReadAmbient(Scene& scene, const Chunk& editor)
         return;
     }
     Chunk bytes;
-    if (!FindChunk(0x0011, holder, kHeader, bytes)) return;
+    if (!FindChunk(kChunkColourBytes, holder, kHeader, bytes)) return;
     if (bytes.Contents().size() < 3) {
         Log() << "ERROR : colour chunk cut off \n";
         return;
@@ -114,27 +115,27 @@ std::optional<std::string_view> SubChunkText(const Chunk& parent, std::uint16_t 
 void ReadMaterials(Scene& scene, const Chunk& editor)
 {
     Log() << "---- Material list ----\n";
-    for (const Chunk& chunk : FindChunks(0xAFFF, editor, kHeader)) {
+    for (const Chunk& chunk : FindChunks(kChunkMaterial, editor, kHeader)) {
         if (scene.materials.size() == kMaxSceneMaterials) {
             Log() << "ERROR : more than " << kMaxSceneMaterials << " materials, the rest are ignored\n";
             break;
         }
         Material material;
-        if (auto name = SubChunkText(chunk, 0xA000)) {
+        if (auto name = SubChunkText(chunk, kChunkMaterialName)) {
             material.name = *name;
         } else {
             Log() << "WARNING : material without a name \n";
         }
         Log() << scene.materials.size() << " Material, Name " << material.name << "\n";
         Chunk transparency, percentage;
-        if (FindChunk(0xA050, chunk, kHeader, transparency) &&
-            FindChunk(0x0030, transparency, kHeader, percentage)) {
+        if (FindChunk(kChunkTransparency, chunk, kHeader, transparency) &&
+            FindChunk(kChunkPercentage, transparency, kHeader, percentage)) {
             ByteReader reader(percentage.Contents());
             material.transparency = reader.Read<std::uint16_t>();
         }
         Chunk map;
-        if (FindChunk(0xA200, chunk, kHeader, map)) {
-            material.textureName = SubChunkText(map, 0xA300);
+        if (FindChunk(kChunkTextureMap, chunk, kHeader, map)) {
+            material.textureName = SubChunkText(map, kChunkMapFileName);
             if (material.textureName) Log() << "Map1 " << *material.textureName << "\n";
         }
         scene.materials.push_back(material);
@@ -179,7 +180,7 @@ bool FacesNameVertices(const SceneObject& object)
 // uses a material of more than 50 percent transparency.
 bool ReadGroups(Scene& scene, SceneObject& object, const Chunk& faceChunk, std::size_t groupsStart)
 {
-    std::vector<Chunk> chunks = FindChunks(0x4130, faceChunk, groupsStart);
+    std::vector<Chunk> chunks = FindChunks(kChunkFaceMaterial, faceChunk, groupsStart);
     if (chunks.empty()) {
         Log() << "WARNING : This object has no materail \n";
         return false;
@@ -240,12 +241,12 @@ void ReadMeshObject(Scene& scene, const Chunk& mesh, std::string_view name)
     object.name = name;
 
     Chunk chunk;
-    if (FindChunk(0x4110, mesh, kHeader, chunk)) {
+    if (FindChunk(kChunkVertices, mesh, kHeader, chunk)) {
         object.vertexCount = ReadRecords(chunk.Contents(), 12, "vertices", name, object.rawVertices);
         Log() << "Vert " << object.vertexCount << "\n";
     }
     Chunk faceChunk;
-    bool hasFaces = FindChunk(0x4120, mesh, kHeader, faceChunk);
+    bool hasFaces = FindChunk(kChunkFaces, mesh, kHeader, faceChunk);
     std::size_t groupsStart = 0;
     if (hasFaces) {
         object.faceCount = ReadRecords(faceChunk.Contents(), 8, "faces", name, object.rawFaces);
@@ -258,7 +259,7 @@ void ReadMeshObject(Scene& scene, const Chunk& mesh, std::string_view name)
     }
 
     bool transparent = false;
-    if (FindChunk(0x4140, mesh, kHeader, chunk)) {
+    if (FindChunk(kChunkTexCoords, mesh, kHeader, chunk)) {
         object.texCoordCount = ReadRecords(chunk.Contents(), 8, "mapping coordinates", name, object.rawTexCoords);
         Log() << "MapVert " << object.texCoordCount << "\n";
         if (object.texCoordCount < object.vertexCount)
@@ -277,7 +278,7 @@ void ReadMeshObject(Scene& scene, const Chunk& mesh, std::string_view name)
         Log() << "WARNING : This object has no mapping coordinates \n";
     }
 
-    if (FindChunk(0x4160, mesh, kHeader, chunk)) ReadLocalAxes(object, chunk);
+    if (FindChunk(kChunkLocalAxes, mesh, kHeader, chunk)) ReadLocalAxes(object, chunk);
 
     auto index = static_cast<std::int32_t>(scene.objects.size());
     (transparent ? scene.transparentObjects : scene.opaqueObjects).push_back(index);
@@ -337,15 +338,15 @@ void ReadObjects(Scene& scene, const Chunk& editor)
 {
     Log() << "---- Object list ----\n";
     int i = 0;
-    for (const Chunk& chunk : FindChunks(0x4000, editor, kHeader)) {
+    for (const Chunk& chunk : FindChunks(kChunkObject, editor, kHeader)) {
         std::size_t nameSize = 0;
         std::string_view name = ReadChunkText(chunk.Contents(), &nameSize);
         Log() << i << ".obj, Name " << name << "\n";
         std::size_t start = kHeader + nameSize;
         Chunk part;
-        if (FindChunk(0x4100, chunk, start, part)) ReadMeshObject(scene, part, name);
-        if (FindChunk(0x4700, chunk, start, part)) ReadCamera(scene, part, name);
-        if (FindChunk(0x4600, chunk, start, part)) ReadLight(scene, part, name);
+        if (FindChunk(kChunkMesh, chunk, start, part)) ReadMeshObject(scene, part, name);
+        if (FindChunk(kChunkCamera, chunk, start, part)) ReadCamera(scene, part, name);
+        if (FindChunk(kChunkLight, chunk, start, part)) ReadLight(scene, part, name);
         ++i;
     }
 }
@@ -361,13 +362,13 @@ bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data)
 {
     scene.fileData = std::move(data);
     Chunk file;
-    if (!ReadTopChunk(scene.fileData, file) || file.id != 0x4D4D) {
+    if (!ReadTopChunk(scene.fileData, file) || file.id != kChunkMain) {
         Log() << "ERROR : not a 3DS scene file (no 0x4D4D chunk at its start)\n";
         return false;
     }
 
     Chunk editor;
-    if (FindChunk(0x3D3D, file, kHeader, editor)) {
+    if (FindChunk(kChunkEditor, file, kHeader, editor)) {
         ReadAmbient(scene, editor);
         ReadMaterials(scene, editor);
         ReadObjects(scene, editor);
@@ -376,7 +377,7 @@ bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data)
     }
 
     Chunk keyframer;
-    if (!FindChunk(0xB000, file, kHeader, keyframer)) {
+    if (!FindChunk(kChunkKeyframer, file, kHeader, keyframer)) {
         Log() << "No Keyframes \n";
     } else {
         Log() << "Found some KEYFRAMES\n";

@@ -40,22 +40,22 @@ namespace {
 
 void WriteMaterial(ChunkWriter& w, const SceneFileMaterial& material)
 {
-    w.Begin(0xAFFF);
+    w.Begin(kChunkMaterial);
     if (material.name) {
-        w.Begin(0xA000);
+        w.Begin(kChunkMaterialName);
         w.Text(*material.name);
         w.End();
     }
     if (material.transparency) {
-        w.Begin(0xA050);
-        w.Begin(0x0030);
+        w.Begin(kChunkTransparency);
+        w.Begin(kChunkPercentage);
         w.out.Write(*material.transparency);
         w.End();
         w.End();
     }
     if (material.texture) {
-        w.Begin(0xA200);
-        w.Begin(0xA300);
+        w.Begin(kChunkTextureMap);
+        w.Begin(kChunkMapFileName);
         w.Text(*material.texture);
         w.End();
         w.End();
@@ -65,13 +65,13 @@ void WriteMaterial(ChunkWriter& w, const SceneFileMaterial& material)
 
 void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
 {
-    w.Begin(0x4100);
-    w.Begin(0x4110);
+    w.Begin(kChunkMesh);
+    w.Begin(kChunkVertices);
     w.out.Write(static_cast<std::uint16_t>(mesh.vertices.size()));
     for (const Vector3& v : mesh.vertices) w.Vector(v);
     w.End();
     if (mesh.texCoords) {
-        w.Begin(0x4140);
+        w.Begin(kChunkTexCoords);
         w.out.Write(static_cast<std::uint16_t>(mesh.texCoords->size()));
         for (const auto& uv : *mesh.texCoords) {
             w.out.Write(uv[0]);
@@ -80,11 +80,11 @@ void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
         w.End();
     }
     if (mesh.axes) {
-        w.Begin(0x4160);
+        w.Begin(kChunkLocalAxes);
         for (const Vector3& v : *mesh.axes) w.Vector(v);
         w.End();
     }
-    w.Begin(0x4120);
+    w.Begin(kChunkFaces);
     w.out.Write(static_cast<std::uint16_t>(mesh.faces.size()));
     for (const SceneFileFace& f : mesh.faces) {
         w.out.Write(f.a);
@@ -93,7 +93,7 @@ void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
         w.out.Write(f.flags);
     }
     for (const SceneFileGroup& group : mesh.groups) {
-        w.Begin(0x4130);
+        w.Begin(kChunkFaceMaterial);
         w.Text(group.material);
         w.out.Write(static_cast<std::uint16_t>(group.faces.size()));
         for (std::uint16_t face : group.faces) w.out.Write(face);
@@ -105,21 +105,21 @@ void WriteMesh(ChunkWriter& w, const SceneFileMesh& mesh)
 
 void WriteObject(ChunkWriter& w, const SceneFileObject& object)
 {
-    w.Begin(0x4000);
+    w.Begin(kChunkObject);
     w.Text(object.name);
     if (object.mesh) WriteMesh(w, *object.mesh);
     if (object.light) {
-        w.Begin(0x4600);
+        w.Begin(kChunkLight);
         w.Vector(object.light->position);
         if (object.light->colour) {
-            w.Begin(0x0010);
+            w.Begin(kChunkColourFloats);
             w.Vector(*object.light->colour);
             w.End();
         }
         w.End();
     }
     if (object.camera) {
-        w.Begin(0x4700);
+        w.Begin(kChunkCamera);
         w.Vector(object.camera->position);
         w.Vector(object.camera->target);
         w.out.Write(object.camera->bank);
@@ -151,23 +151,23 @@ void WriteTrack(ChunkWriter& w, std::uint16_t id, const SceneFileTrack& track, i
 void WriteNode(ChunkWriter& w, const SceneFileNode& node)
 {
     w.Begin(static_cast<std::uint16_t>(node.kind));
-    w.Begin(0xB010);
+    w.Begin(kChunkNodeHeader);
     w.Text(node.name);
     w.out.Write<std::uint16_t>(0);
     w.out.Write<std::uint16_t>(0);
-    w.out.Write<std::uint16_t>(0xFFFF);  // no parent node
+    w.out.Write(kNoParentNode);
     w.End();
     if (node.pivot) {
-        w.Begin(0xB013);
+        w.Begin(kChunkPivot);
         w.Vector(*node.pivot);
         w.End();
     }
-    if (node.position) WriteTrack(w, 0xB020, *node.position, 3);
-    if (node.rotation) WriteTrack(w, 0xB021, *node.rotation, 4);
-    if (node.scale) WriteTrack(w, 0xB022, *node.scale, 3);
-    if (node.fov) WriteTrack(w, 0xB023, *node.fov, 1);
-    if (node.roll) WriteTrack(w, 0xB024, *node.roll, 1);
-    if (node.colour) WriteTrack(w, 0xB025, *node.colour, 3);
+    if (node.position) WriteTrack(w, kChunkPositionTrack, *node.position, 3);
+    if (node.rotation) WriteTrack(w, kChunkRotationTrack, *node.rotation, 4);
+    if (node.scale) WriteTrack(w, kChunkScaleTrack, *node.scale, 3);
+    if (node.fov) WriteTrack(w, kChunkFovTrack, *node.fov, 1);
+    if (node.roll) WriteTrack(w, kChunkRollTrack, *node.roll, 1);
+    if (node.colour) WriteTrack(w, kChunkColourTrack, *node.colour, 3);
     w.End();
 }
 
@@ -176,21 +176,21 @@ void WriteNode(ChunkWriter& w, const SceneFileNode& node)
 std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene)
 {
     ChunkWriter w;
-    w.Begin(0x4D4D);
-    w.Begin(0x0002);  // file version, as modelling programs write it
+    w.Begin(kChunkMain);
+    w.Begin(kChunkVersion);  // file version, as modelling programs write it
     w.out.Write<std::uint32_t>(3);
     w.End();
     if (scene.editor) {
-        w.Begin(0x3D3D);
+        w.Begin(kChunkEditor);
         if (scene.ambientFloats || scene.ambientBytes) {
-            w.Begin(0x2100);
+            w.Begin(kChunkAmbient);
             if (scene.ambientFloats) {
-                w.Begin(0x0010);
+                w.Begin(kChunkColourFloats);
                 w.Vector(*scene.ambientFloats);
                 w.End();
             }
             if (scene.ambientBytes) {
-                w.Begin(0x0011);
+                w.Begin(kChunkColourBytes);
                 for (std::uint8_t c : *scene.ambientBytes) w.out.Write(c);
                 w.End();
             }
@@ -201,9 +201,9 @@ std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene)
         w.End();
     }
     if (scene.keyframer) {
-        w.Begin(0xB000);
+        w.Begin(kChunkKeyframer);
         if (scene.segment) {
-            w.Begin(0xB008);
+            w.Begin(kChunkFrameSegment);
             w.out.Write((*scene.segment)[0]);
             w.out.Write((*scene.segment)[1]);
             w.End();

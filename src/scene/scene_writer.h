@@ -11,6 +11,7 @@
 #pragma once
 
 #include "common/byte_writer.h"
+#include "scene/chunk_ids.h"
 #include "math/vector3.h"
 
 #include <array>
@@ -58,10 +59,10 @@ struct SceneFileTrack {
 };
 
 enum class SceneFileNodeKind : std::uint16_t {
-    Object = 0xB002,
-    Camera = 0xB003,
-    Target = 0xB004,
-    Light = 0xB005,
+    Object = kChunkObjectNode,
+    Camera = kChunkCameraNode,
+    Target = kChunkTargetNode,
+    Light = kChunkLightNode,
 };
 
 // One keyframer node; tracks are written in the order of the fields.
@@ -69,16 +70,16 @@ struct SceneFileNode {
     SceneFileNodeKind kind = SceneFileNodeKind::Object;
     std::string name;            // of the object, camera (also for a target) or light
     std::optional<Vector3> pivot;
-    std::optional<SceneFileTrack> position;  // 0xB020, 3 floats per key
-    std::optional<SceneFileTrack> rotation;  // 0xB021, 4 floats per key
-    std::optional<SceneFileTrack> scale;     // 0xB022, 3 floats per key
-    std::optional<SceneFileTrack> fov;       // 0xB023, 1 float per key
-    std::optional<SceneFileTrack> roll;      // 0xB024, 1 float per key
-    std::optional<SceneFileTrack> colour;    // 0xB025, 3 floats per key
+    std::optional<SceneFileTrack> position;
+    std::optional<SceneFileTrack> rotation;
+    std::optional<SceneFileTrack> scale;
+    std::optional<SceneFileTrack> fov;
+    std::optional<SceneFileTrack> roll;
+    std::optional<SceneFileTrack> colour;
 };
 
 struct SceneFileMaterial {
-    std::optional<std::string> name;  // absent: no 0xA000 chunk
+    std::optional<std::string> name;  // absent: no name chunk
     std::optional<std::uint16_t> transparency;
     std::optional<std::string> texture;
 };
@@ -95,7 +96,7 @@ struct SceneFileGroup {
 struct SceneFileMesh {
     std::vector<Vector3> vertices;
     std::vector<SceneFileFace> faces;
-    std::optional<std::vector<std::array<float, 2>>> texCoords;  // absent: no 0x4140 chunk
+    std::optional<std::vector<std::array<float, 2>>> texCoords;  // absent: no mapping chunk
     std::vector<SceneFileGroup> groups;
     std::optional<std::array<Vector3, 4>> axes;  // x axis, y axis, z axis, origin
 };
@@ -121,15 +122,15 @@ struct SceneFileObject {
 };
 
 struct SceneFile {
-    bool editor = true;  // false: no 0x3D3D chunk at all
+    bool editor = true;  // false: no editor block at all
     std::optional<Vector3> ambientFloats;                      // 0x2100 holding 0x0010
     std::optional<std::array<std::uint8_t, 3>> ambientBytes;  // 0x2100 holding 0x0011
     std::vector<SceneFileMaterial> materials;
     std::vector<SceneFileObject> objects;
-    bool keyframer = false;  // write a 0xB000 chunk
-    std::optional<std::array<std::int32_t, 2>> segment;  // 0xB008: start and end frame
+    bool keyframer = false;  // write a keyframer block
+    std::optional<std::array<std::int32_t, 2>> segment;  // start and end frame
     std::vector<SceneFileNode> nodes;                     // in file order
 };
 
-// The whole file, starting with its 0x4D4D chunk.
+// The whole file: one kChunkMain chunk.
 std::vector<std::uint8_t> WriteSceneFile(const SceneFile& scene);

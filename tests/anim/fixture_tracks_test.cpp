@@ -14,6 +14,7 @@
 
 #include "anim/keytracks.h"
 #include "common/byte_reader.h"
+#include "scene/chunk_ids.h"
 #include "support/temp_dir.h"
 
 #ifdef MIRAVELD_HAVE_LIB3DS
@@ -60,7 +61,7 @@ const Chunk* Find(const std::vector<Chunk>& chunks, std::uint16_t id)
 
 // A keyframer node with the tracks it holds, built by our readers.
 struct Node {
-    int type = 0;  // 2 object, 3 camera, 4 target, 5 light (the chunk id - 0xB000)
+    int type = 0;  // 2 object, 3 camera, 4 target, 5 light (the chunk id - kChunkKeyframer)
     int id = -1;
     std::string name;
     std::unique_ptr<VectorTrack> position;
@@ -86,24 +87,24 @@ std::vector<Node> ReadNodes(const std::vector<std::uint8_t>& file)
 {
     std::vector<Node> nodes;
     const auto top = Children(file);
-    const Chunk* main = Find(top, 0x4D4D);
+    const Chunk* main = Find(top, kChunkMain);
     if (!main) return nodes;
     const auto sections = Children(main->data);
-    const Chunk* keyframer = Find(sections, 0xB000);
+    const Chunk* keyframer = Find(sections, kChunkKeyframer);
     if (!keyframer) return nodes;
     for (const Chunk& nodeChunk : Children(keyframer->data)) {
-        if (nodeChunk.id < 0xB002 || nodeChunk.id > 0xB005) continue;
+        if (nodeChunk.id < kChunkObjectNode || nodeChunk.id > kChunkLightNode) continue;
         Node node;
-        node.type = nodeChunk.id - 0xB000;
+        node.type = nodeChunk.id - kChunkKeyframer;
         const auto parts = Children(nodeChunk.data);
-        if (const Chunk* id = Find(parts, 0xB030)) node.id = id->data[0] | id->data[1] << 8;
-        if (const Chunk* header = Find(parts, 0xB010))
+        if (const Chunk* id = Find(parts, kChunkNodeId)) node.id = id->data[0] | id->data[1] << 8;
+        if (const Chunk* header = Find(parts, kChunkNodeHeader))
             node.name.assign(reinterpret_cast<const char*>(header->data.data()),
                              strnlen(reinterpret_cast<const char*>(header->data.data()), header->data.size()));
-        if (const Chunk* c = Find(parts, 0xB020)) node.position = ReadVector(*c);
-        if (const Chunk* c = Find(parts, 0xB023)) node.fov = ReadScalar(*c);
-        if (const Chunk* c = Find(parts, 0xB024)) node.roll = ReadScalar(*c);
-        if (const Chunk* c = Find(parts, 0xB021)) {
+        if (const Chunk* c = Find(parts, kChunkPositionTrack)) node.position = ReadVector(*c);
+        if (const Chunk* c = Find(parts, kChunkFovTrack)) node.fov = ReadScalar(*c);
+        if (const Chunk* c = Find(parts, kChunkRollTrack)) node.roll = ReadScalar(*c);
+        if (const Chunk* c = Find(parts, kChunkRotationTrack)) {
             node.rotation = CreateRotationTrack(c->data);
             // Frames of the keys, walked again to check evaluation on them.
             const TrackHeader h = ReadTrackHeader(c->data);

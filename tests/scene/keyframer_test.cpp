@@ -164,8 +164,8 @@ TEST_F(SceneTest, NodesNamingNothingChangeNothing)
 
 TEST_F(SceneTest, SpotLightNodesAreNotRead)
 {
-    // A spot light's node (0xB007) naming the omni light.
-    SceneFileNode node = Node(static_cast<SceneFileNodeKind>(0xB007), "lamp");
+    // A spot light's node naming the omni light.
+    SceneFileNode node = Node(static_cast<SceneFileNodeKind>(kChunkSpotLightNode), "lamp");
     node.position = Track({Key(0, 50, 0, 0), Key(5, 100, 0, 0)});
     auto scene = LoadScene(Animated({node}));
     ASSERT_TRUE(scene);

@@ -20,11 +20,13 @@ TEST_F(SceneTest, SlotsAreHandedOutInOrderAndFailedLoadsUseTheirSlot)
     SceneFile file;
     file.objects.push_back(MeshObject("tri", TriangleMesh()));
     dir.Write("a.3ds", WriteSceneFile(file));
-    dir.Write("bad.3ds", std::string("\x3D\x3D\x06\x00\x00\x00", 6));
+    ChunkWriter editorAlone;
+    editorAlone.Whole(kChunkEditor, {});
+    dir.Write("bad.3ds", editorAlone.out.bytes);
 
     ResetDataLib();
     EXPECT_EQ(LoadSceneSlot("a.3ds"), 0);
-    EXPECT_EQ(LoadSceneSlot("bad.3ds"), 1);  // not a 0x4D4D file: empty slot
+    EXPECT_EQ(LoadSceneSlot("bad.3ds"), 1);  // no kChunkMain at its start: empty slot
     EXPECT_EQ(LoadSceneSlot("missing.3ds"), 2);
     EXPECT_EQ(LoadSceneSlot("a.3ds"), 3);
     EXPECT_EQ(gScenes.scenes[0].objects.size(), 1u);
@@ -285,25 +287,25 @@ TEST_F(SceneTest, CountsLargerThanTheChunkAreCut)
     LogCapture log;
     // A mesh whose counts claim more than their chunks hold.
     ChunkWriter w;
-    w.Begin(0x4D4D);
-    w.Begin(0x3D3D);
-    w.Begin(0xAFFF);
-    w.Begin(0xA000);
+    w.Begin(kChunkMain);
+    w.Begin(kChunkEditor);
+    w.Begin(kChunkMaterial);
+    w.Begin(kChunkMaterialName);
     w.Text("mat");
     w.End();
     w.End();
-    w.Begin(0x4000);
+    w.Begin(kChunkObject);
     w.Text("liar");
-    w.Begin(0x4100);
-    w.Begin(0x4110);
+    w.Begin(kChunkMesh);
+    w.Begin(kChunkVertices);
     w.out.Write<std::uint16_t>(60000);  // three vertices follow
     for (float v : {0.f, 0.f, 0.f, 50.f, 0.f, 0.f, 0.f, 50.f, 0.f}) w.out.Write(v);
     w.End();
-    w.Begin(0x4140);
+    w.Begin(kChunkTexCoords);
     w.out.Write<std::uint16_t>(65535);  // two pairs follow, and half of one
     for (float v : {0.f, 0.f, 1.f, 0.f, 0.5f}) w.out.Write(v);
     w.End();
-    w.Begin(0x4120);
+    w.Begin(kChunkFaces);
     w.out.Write<std::uint16_t>(2);  // one face follows
     for (std::uint16_t v : {0, 1, 2, 0}) w.out.Write(v);
     w.End();

@@ -138,17 +138,17 @@ TEST_F(SceneTest, BadChunkLengthsEndTheirWalk)
     for (std::uint32_t length : {0u, 5u, 0xFFFFFFFFu, 1000u}) {
         SCOPED_TRACE(length);
         ChunkWriter w;
-        w.Begin(0x4D4D);
-        w.Begin(0x3D3D);
-        w.Begin(0xAFFF);
-        w.Begin(0xA000);
+        w.Begin(kChunkMain);
+        w.Begin(kChunkEditor);
+        w.Begin(kChunkMaterial);
+        w.Begin(kChunkMaterialName);
         w.Text("first");
         w.End();
         w.End();
         w.out.Write<std::uint16_t>(0x1234);
         w.out.Write<std::uint32_t>(length);
-        w.Begin(0xAFFF);
-        w.Begin(0xA000);
+        w.Begin(kChunkMaterial);
+        w.Begin(kChunkMaterialName);
         w.Text("second");
         w.End();
         w.End();
@@ -167,16 +167,16 @@ TEST_F(SceneTest, ChunkRunningPastItsParent)
     // An object chunk whose mesh claims more bytes than the object holds, and
     // a file whose first chunk claims more than the file.
     ChunkWriter w;
-    w.Begin(0x4D4D);
-    w.Begin(0x3D3D);
-    w.Begin(0x4000);
+    w.Begin(kChunkMain);
+    w.Begin(kChunkEditor);
+    w.Begin(kChunkObject);
     w.Text("obj");
-    w.out.Write<std::uint16_t>(0x4100);
+    w.out.Write<std::uint16_t>(kChunkMesh);
     w.out.Write<std::uint32_t>(64);  // the object ends 6 bytes later
     w.End();
-    w.Begin(0x4000);
+    w.Begin(kChunkObject);
     w.Text("next");
-    w.Whole(0x4100, {});
+    w.Whole(kChunkMesh, {});
     w.End();
     w.End();
     w.End();
@@ -192,14 +192,14 @@ TEST_F(SceneTest, ChunkRunningPastItsParent)
 TEST_F(SceneTest, UnterminatedNamesStopAtTheChunkEnd)
 {
     ChunkWriter w;
-    w.Begin(0x4D4D);
-    w.Begin(0x3D3D);
-    w.Begin(0xAFFF);
-    w.Begin(0xA000);
+    w.Begin(kChunkMain);
+    w.Begin(kChunkEditor);
+    w.Begin(kChunkMaterial);
+    w.Begin(kChunkMaterialName);
     w.out.WriteText("abc");  // no zero
     w.End();
     w.End();
-    w.Begin(0x4000);
+    w.Begin(kChunkObject);
     w.out.WriteText("obj");  // a name that fills the chunk
     w.End();
     w.End();

@@ -175,7 +175,10 @@ TEST(SceneTool, ExitCodes)
     TempDir dir;
     std::vector<std::uint8_t> whole = WriteSceneFile(ToolScene());
     dir.Write("cut.3ds", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 300));
-    dir.Write("wrong.3ds", std::string("\x3D\x3D\x10\x00\x00\x00", 6));
+    ByteWriter editorHeader;  // an editor block's header, without the bytes it claims
+    editorHeader.Write(kChunkEditor);
+    editorHeader.Write<std::uint32_t>(16);
+    dir.Write("wrong.3ds", editorHeader.bytes);
     dir.Write("empty.3ds", std::string());
     struct Case {
         std::string args;
