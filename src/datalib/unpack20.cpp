@@ -111,6 +111,12 @@ UNPACK_INLINE unsigned DecodeSymbol(Unpack20State& u, const RarCodeTable& t)
     return DecodeSlow(u, t, bits);
 }
 
+// The length of a run symbol's run, from the extra bits behind it.
+int LengthRun(Unpack20State& u, const RarLengthRun& run)
+{
+    return run.min + static_cast<int>(GetBits(u, run.extraBits));
+}
+
 // Reads a table block; false (and `damaged`) when the input runs out or the
 // block is invalid.
 bool ReadTables(Unpack20State& u)
@@ -118,8 +124,8 @@ bool ReadTables(Unpack20State& u)
     if (u.inAddr > kRefillTables) Refill(u);
     if (u.damaged) return false;
     std::uint32_t bits = Peek16(u);
-    u.stream.audioMode = (bits & 0x8000) != 0;
-    if (!(bits & 0x4000)) std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
+    u.stream.audioMode = (bits & kRarTablesAudio) != 0;
+    if (!(bits & kRarTablesKeepLengths)) std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
     SkipBits(u, 2);
     int count = kRarTableLengths;
     if (u.stream.audioMode) {
@@ -129,7 +135,7 @@ bool ReadTables(Unpack20State& u)
         count = kRarAudioSymbols * u.stream.channels;
     }
     std::uint8_t codeLengths[kRarLengthCodeSymbols];
-    for (auto& length : codeLengths) length = static_cast<std::uint8_t>(GetBits(u, 4));
+    for (auto& length : codeLengths) length = static_cast<std::uint8_t>(GetBits(u, kRarCodeLengthBits));
     BuildCodeTable(u.lengthCodeTable, codeLengths, kRarLengthCodeSymbols);
 
     std::uint8_t* lengths = u.previousLengths;  // deltas apply in place
@@ -143,16 +149,16 @@ bool ReadTables(Unpack20State& u)
         if (s < 16) {
             lengths[i] = static_cast<std::uint8_t>((s + lengths[i]) & 15);
             ++i;
-        } else if (s == 16) {
+        } else if (s == kRarRepeatPreviousLength.symbol) {
             // Repeating "the preceding length" before the first one: damaged data.
             if (i == 0) {
                 u.damaged = true;
                 return false;
             }
-            int n = 3 + static_cast<int>(GetBits(u, 2));
+            int n = LengthRun(u, kRarRepeatPreviousLength);
             for (; n > 0 && i < count; --n, ++i) lengths[i] = lengths[i - 1];
         } else {
-            int n = s == 17 ? 3 + static_cast<int>(GetBits(u, 3)) : 11 + static_cast<int>(GetBits(u, 7));
+            int n = LengthRun(u, s == kRarFewZeroLengths.symbol ? kRarFewZeroLengths : kRarManyZeroLengths);
             for (; n > 0 && i < count; --n, ++i) lengths[i] = 0;
         }
     }
@@ -195,7 +201,7 @@ void Flush(Unpack20State& u)
 
 void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
 {
-    u.stream.oldDist[u.stream.oldDistCount++ & 3] = distance;
+    u.stream.oldDist[u.stream.oldDistCount++ % kRarOldDistances] = distance;
     u.stream.lastDist = distance;
     u.stream.lastLength = length;
     u.toProduce -= length;
@@ -233,7 +239,7 @@ void DecodeLoop(Unpack20State& u)
 
         if (u.stream.audioMode) {
             unsigned s = DecodeSymbol(u, u.audioTables[u.stream.currentChannel]);
-            if (s == 256) {
+            if (s == kRarAudioNewTables) {
                 if (!ReadTables(u)) return;
                 continue;
             }
@@ -247,24 +253,25 @@ void DecodeLoop(Unpack20State& u)
         if (s < 256) {
             w[u.writePos++] = static_cast<std::uint8_t>(s);
             --u.toProduce;
-        } else if (s >= 270) {
-            unsigned c = s - 270;
-            std::uint32_t length = kRarLengthBase[c] + 3 + GetBits(u, kRarLengthBits[c]);
+        } else if (s >= kRarFirstLongMatch) {
+            unsigned c = s - kRarFirstLongMatch;
+            std::uint32_t length = kRarLengthBase[c] + kRarLongMatchMin + GetBits(u, kRarLengthBits[c]);
             unsigned d = DecodeSymbol(u, u.distTable);
             std::uint32_t distance = kRarDistBase[d] + 1 + GetBits(u, kRarDistBits[d]);
             CopyMatch(u, length + RarFarBonus(distance), distance);
-        } else if (s == 269) {
+        } else if (s == kRarNewTables) {
             if (!ReadTables(u)) return;
-        } else if (s == 256) {
+        } else if (s == kRarRepeatLastMatch) {
             CopyMatch(u, u.stream.lastLength, u.stream.lastDist);
-        } else if (s < 261) {
-            std::uint32_t distance = u.stream.oldDist[(u.stream.oldDistCount - (s - 256)) & 3];
+        } else if (s < kRarFirstShortMatch) {
+            unsigned age = s - kRarFirstOldDistance + 1;
+            std::uint32_t distance = u.stream.oldDist[(u.stream.oldDistCount - age) % kRarOldDistances];
             unsigned c = DecodeSymbol(u, u.repeatTable);
-            std::uint32_t length = kRarLengthBase[c] + 2 + GetBits(u, kRarLengthBits[c]);
+            std::uint32_t length = kRarLengthBase[c] + kRarRepeatMatchMin + GetBits(u, kRarLengthBits[c]);
             CopyMatch(u, length + RarRepeatBonus(distance), distance);
         } else {
-            unsigned c = s - 261;
-            CopyMatch(u, 2, kRarShortBase[c] + 1 + GetBits(u, kRarShortBits[c]));
+            unsigned c = s - kRarFirstShortMatch;
+            CopyMatch(u, kRarShortMatchLength, kRarShortBase[c] + 1 + GetBits(u, kRarShortBits[c]));
         }
     }
 }
@@ -395,8 +402,8 @@ void RarDecompress(bool solidContinuation)
     // last symbol.
     if (!u.damaged && u.inTop >= u.inAddr + 5) {
         if (u.stream.audioMode) {
-            if (DecodeSymbol(u, u.audioTables[u.stream.currentChannel]) == 256) ReadTables(u);
-        } else if (DecodeSymbol(u, u.mainTable) == 269) {
+            if (DecodeSymbol(u, u.audioTables[u.stream.currentChannel]) == kRarAudioNewTables) ReadTables(u);
+        } else if (DecodeSymbol(u, u.mainTable) == kRarNewTables) {
             ReadTables(u);
         }
     }

@@ -4,20 +4,10 @@
 // so that a solid entry continues where the one before it stopped.
 #pragma once
 
+#include "datalib/rar20_format.h"
+
 #include <cstdint>
 #include <vector>
-
-constexpr std::uint32_t kRarWindowSize = 0x100000;
-constexpr std::uint32_t kRarWindowMask = kRarWindowSize - 1;
-
-// Symbol counts of the format's tables.
-constexpr int kRarMainSymbols = 298;    // literals, repeats, short distances, new tables, long matches
-constexpr int kRarDistSymbols = 48;     // distance codes of long matches
-constexpr int kRarRepeatSymbols = 28;   // length codes of matches at an old distance
-constexpr int kRarLengthCodeSymbols = 19;
-constexpr int kRarAudioSymbols = 257;   // deltas 0-255, 256 = new tables
-constexpr int kRarTableLengths = kRarMainSymbols + kRarDistSymbols + kRarRepeatSymbols;  // 374
-constexpr int kRarMaxLengths = 4 * kRarAudioSymbols;                                     // 1028
 
 // Codes of up to this many bits decode with a single table look-up.
 constexpr int kRarQuickBits = 10;
@@ -46,7 +36,7 @@ struct RarAudioChannel {
 // entry to the next of a solid archive: the distance history and the audio
 // channels. The packer keeps the same record to follow the decoder.
 struct Rar20StreamState {
-    std::uint32_t oldDist[4] = {};
+    std::uint32_t oldDist[kRarOldDistances] = {};
     std::uint32_t oldDistCount = 0;
     std::uint32_t lastDist = 0;
     std::uint32_t lastLength = 0;
@@ -55,7 +45,7 @@ struct Rar20StreamState {
     int channels = 1;
     int currentChannel = 0;
     int channelDelta = 0;
-    RarAudioChannel audio[4];
+    RarAudioChannel audio[kRarMaxAudioChannels];
 };
 
 constexpr int kRarInputSize = 8192;
@@ -75,7 +65,7 @@ struct Unpack20State {
     bool damaged = false;  // the input ran out or a table was invalid: stop decoding
 
     RarCodeTable mainTable, distTable, repeatTable, lengthCodeTable;
-    RarCodeTable audioTables[4];
+    RarCodeTable audioTables[kRarMaxAudioChannels];
     std::uint8_t previousLengths[kRarMaxLengths] = {};
 
     Rar20StreamState stream;
@@ -94,36 +84,6 @@ std::uint8_t RarAudioPredict(RarAudioChannel& channel, int& channelDelta, std::u
 // The byte the predictor expects next; RarAudioPredict(delta) returns
 // (expected - delta) & 255.
 std::uint8_t RarAudioExpected(const RarAudioChannel& channel, int channelDelta);
-
-// The length and distance tables of the format: lengths of long matches and
-// of matches at an old distance, distances of long matches, short distances.
-inline constexpr std::uint8_t kRarLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20,
-                                         24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-inline constexpr std::uint8_t kRarLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                         2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-inline constexpr std::uint32_t kRarDistBase[48] = {
-    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
-    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
-    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
-    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-inline constexpr std::uint8_t kRarDistBits[48] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
-                                       7,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
-                                       15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-inline constexpr std::uint8_t kRarShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
-inline constexpr std::uint8_t kRarShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
-
-// Length adjustments of the format: far matches are at least one or two
-// bytes longer than their code says, and a match at an old distance of 0x101
-// or more one byte longer still.
-inline constexpr std::uint32_t RarFarBonus(std::uint32_t distance)
-{
-    return (distance >= 0x2000 ? 1u : 0u) + (distance >= 0x40000 ? 1u : 0u);
-}
-inline constexpr std::uint32_t RarRepeatBonus(std::uint32_t distance)
-{
-    return RarFarBonus(distance) + (distance >= 0x101 ? 1u : 0u);
-}
-
 
 // Decompresses the archive reader's current entry (see rar_reader.h): reads
 // its data through ReadEntryData and appends its bytes to the reader's output

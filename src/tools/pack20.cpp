@@ -17,7 +17,8 @@
 namespace {
 
 constexpr std::uint32_t kMaxDistance = kRarWindowSize - 1;
-constexpr int kMaxMatch = 258;  // the longest long match the format codes at any distance
+// The longest long match the format codes at any distance.
+constexpr std::uint32_t kMaxMatch = kRarLongMatchMin + kRarMaxLengthValue;
 constexpr std::uint32_t kNiceLength = 32;  // a match this long ends the search
 constexpr std::uint32_t kLazyLimit = 16;   // shorter matches are weighed against the next position's
 constexpr std::size_t kChunkBytes = 64 * 1024;
@@ -47,8 +48,8 @@ struct Layout {
     bool audio = false;
     int channels = 1;
     int tables = 3;
-    int size[4] = {kRarMainSymbols, kRarDistSymbols, kRarRepeatSymbols, 0};
-    int offset[4] = {0, kRarMainSymbols, kRarMainSymbols + kRarDistSymbols, 0};
+    int size[kRarMaxAudioChannels] = {kRarMainSymbols, kRarDistSymbols, kRarRepeatSymbols, 0};
+    int offset[kRarMaxAudioChannels] = {0, kRarMainSymbols, kRarMainSymbols + kRarDistSymbols, 0};
     int total = kRarTableLengths;
 };
 
@@ -58,7 +59,7 @@ Layout AudioLayout(int channels)
     l.audio = true;
     l.channels = channels;
     l.tables = channels;
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kRarMaxAudioChannels; ++c) {
         l.size[c] = c < channels ? kRarAudioSymbols : 0;
         l.offset[c] = c * kRarAudioSymbols;
     }
@@ -200,6 +201,16 @@ struct LengthSymbol {
     std::uint8_t extra;
 };
 
+// Appends the run symbol for as much of a run of `available` lengths as it
+// codes; returns the lengths it covers.
+int PushRun(std::vector<LengthSymbol>& out, const RarLengthRun& run, int available)
+{
+    int n = std::min(available, run.Longest());
+    out.push_back({static_cast<std::uint8_t>(run.symbol), static_cast<std::uint8_t>(run.extraBits),
+                   static_cast<std::uint8_t>(n - run.min)});
+    return n;
+}
+
 // Run-length codes for `target` lengths over `base` (the previous lengths
 // when kept, zeros when forgotten).
 std::vector<LengthSymbol> EncodeLengths(const std::uint8_t* target, const std::uint8_t* base, int count)
@@ -209,25 +220,19 @@ std::vector<LengthSymbol> EncodeLengths(const std::uint8_t* target, const std::u
         int run = 1;
         if (target[i] == 0) {
             while (i + run < count && target[i + run] == 0) ++run;
-            if (run >= 11) {
-                int n = std::min(run, 138);
-                out.push_back({18, 7, static_cast<std::uint8_t>(n - 11)});
-                i += n;
+            if (run >= kRarManyZeroLengths.min) {
+                i += PushRun(out, kRarManyZeroLengths, run);
                 continue;
             }
-            if (run >= 3) {
-                int n = std::min(run, 10);
-                out.push_back({17, 3, static_cast<std::uint8_t>(n - 3)});
-                i += n;
+            if (run >= kRarFewZeroLengths.min) {
+                i += PushRun(out, kRarFewZeroLengths, run);
                 continue;
             }
         } else if (i > 0) {
             run = 0;
             while (i + run < count && target[i + run] == target[i - 1]) ++run;
-            if (run >= 3) {
-                int n = std::min(run, 6);
-                out.push_back({16, 2, static_cast<std::uint8_t>(n - 3)});
-                i += n;
+            if (run >= kRarRepeatPreviousLength.min) {
+                i += PushRun(out, kRarRepeatPreviousLength, run);
                 continue;
             }
         }
@@ -250,7 +255,7 @@ TableBlockPlan PlanTableBlock(const std::uint8_t* target, const std::uint8_t* ba
     std::uint32_t freq[kRarLengthCodeSymbols] = {};
     for (const auto& s : plan.symbols) ++freq[s.symbol];
     HuffmanLengths(freq, kRarLengthCodeSymbols, plan.codeLengths);
-    plan.bits = 2 + (audio ? 2 : 0) + 4 * kRarLengthCodeSymbols;
+    plan.bits = 2 + (audio ? 2 : 0) + kRarCodeLengthBits * kRarLengthCodeSymbols;
     for (const auto& s : plan.symbols) plan.bits += plan.codeLengths[s.symbol] + s.extraBits;
     return plan;
 }
@@ -282,11 +287,11 @@ void BlockLengths(const std::vector<std::uint32_t>& freq, const Layout& layout, 
     if (layout.audio) {
         for (int c = 0; c < layout.channels; ++c) {
             std::uint32_t* t = f.data() + layout.offset[c];
-            t[256] = std::max<std::uint32_t>(t[256], 1);
+            t[kRarAudioNewTables] = std::max<std::uint32_t>(t[kRarAudioNewTables], 1);
             if (std::all_of(t, t + 256, [](std::uint32_t x) { return x == 0; })) t[0] = 1;
         }
     } else {
-        f[269] = std::max<std::uint32_t>(f[269], 1);
+        f[kRarNewTables] = std::max<std::uint32_t>(f[kRarNewTables], 1);
     }
     for (int t = 0; t < layout.tables; ++t)
         HuffmanLengths(f.data() + layout.offset[t], layout.size[t], lengths + layout.offset[t]);
@@ -387,9 +392,9 @@ private:
     void PutNewTablesSymbol()
     {
         if (model.stream.audioMode)
-            PutCode(model.lengths + model.stream.currentChannel * kRarAudioSymbols, kRarAudioSymbols, 256);
+            PutCode(model.lengths + model.stream.currentChannel * kRarAudioSymbols, kRarAudioSymbols, kRarAudioNewTables);
         else
-            PutCode(model.lengths, kRarMainSymbols, 269);
+            PutCode(model.lengths, kRarMainSymbols, kRarNewTables);
     }
 
     void WriteTableBlock(const std::uint8_t* lengths)
@@ -412,7 +417,7 @@ private:
         out.Put(layout.audio ? 1 : 0, 1);
         out.Put(keep ? 1 : 0, 1);
         if (layout.audio) out.Put(static_cast<std::uint32_t>(layout.channels - 1), 2);
-        for (std::uint8_t l : plan.codeLengths) out.Put(l, 4);
+        for (std::uint8_t l : plan.codeLengths) out.Put(l, kRarCodeLengthBits);
         std::uint16_t codes[kRarLengthCodeSymbols] = {};
         CanonicalCodes(plan.codeLengths, kRarLengthCodeSymbols, codes);
         for (const auto& s : plan.symbols) {
@@ -462,7 +467,7 @@ private:
         const std::uint8_t* lengths = model.stream.audioMode ? model.lengths + model.stream.currentChannel * kRarAudioSymbols
                                                       : model.lengths;
         int count = model.stream.audioMode ? kRarAudioSymbols : kRarMainSymbols;
-        int avoid = model.stream.audioMode ? 256 : 269;
+        int avoid = model.stream.audioMode ? kRarAudioNewTables : kRarNewTables;
         int best = -1;
         for (int s = 0; s < count; ++s)
             if (s != avoid && lengths[s] && (best < 0 || lengths[s] < lengths[best])) best = s;
@@ -642,28 +647,29 @@ private:
         std::uint64_t oldest = std::max(streamStart, f.base);
 
         // Matches at the old distances, and the repeat of the last match.
-        for (int k = 1; k <= 4; ++k) {
-            std::uint32_t d = model.stream.oldDist[(model.stream.oldDistCount - k) & 3];
+        for (int k = 1; k <= kRarOldDistances; ++k) {
+            std::uint32_t d = model.stream.oldDist[(model.stream.oldDistCount - k) % kRarOldDistances];
             if (d == 0 || d > kMaxDistance || p < oldest + d) continue;
             std::uint32_t bonus = RarRepeatBonus(d);
-            std::uint32_t maxLength = std::min<std::uint32_t>(limit, 257 + bonus);
+            std::uint32_t maxLength = std::min<std::uint32_t>(limit, kRarRepeatMatchMin + kRarMaxLengthValue + bonus);
             std::uint32_t length = MatchLength(here, here - d, maxLength);
             if (k == 1 && model.stream.lastLength >= 2 && length >= model.stream.lastLength) {
                 Consider(best, {MatchKind::Last, model.stream.lastLength, d, 0,
                                 static_cast<int>(model.stream.lastLength) * kLiteralCost - kLastMatchCost});
             }
-            if (length < 2 + bonus) continue;
-            int cost = kRepeatSymbolCost + kRepeatLengthCost + LengthExtraBits(length - 2 - bonus);
+            if (length < kRarRepeatMatchMin + bonus) continue;
+            int cost = kRepeatSymbolCost + kRepeatLengthCost + LengthExtraBits(length - kRarRepeatMatchMin - bonus);
             Consider(best, {MatchKind::Repeat, length, d, k, static_cast<int>(length) * kLiteralCost - cost});
         }
 
         // Two bytes close by.
         if (std::uint32_t link = f.head2[here[0] | here[1] << 8]) {
             std::uint64_t q = link - 1;
-            if (q < p && q >= oldest && p - q <= 256 && f.At(q)[1] == here[1] && f.At(q)[0] == here[0]) {
+            if (q < p && q >= oldest && p - q <= kRarMaxShortDistance && f.At(q)[1] == here[1] && f.At(q)[0] == here[0]) {
                 std::uint32_t d = static_cast<std::uint32_t>(p - q);
                 int cost = kShortSymbolCost + kRarShortBits[ShortCode(d - 1)];
-                Consider(best, {MatchKind::Short, 2, d, 0, 2 * kLiteralCost - cost});
+                Consider(best, {MatchKind::Short, kRarShortMatchLength, d, 0,
+                                static_cast<int>(kRarShortMatchLength) * kLiteralCost - cost});
             }
         }
 
@@ -687,9 +693,10 @@ private:
                 if (there[bestLength] == here[bestLength] && there[0] == here[0]) {
                     std::uint32_t length = MatchLength(here, there, limit);
                     auto d = static_cast<std::uint32_t>(p - q);
-                    if (length > bestLength && length >= 3 + RarFarBonus(d)) {
+                    if (length > bestLength && length >= kRarLongMatchMin + RarFarBonus(d)) {
                         bestLength = length;
-                        int cost = kLongSymbolCost + LengthExtraBits(length - 3 - RarFarBonus(d)) + DistanceCost(d);
+                        int cost = kLongSymbolCost + LengthExtraBits(length - kRarLongMatchMin - RarFarBonus(d)) +
+                                   DistanceCost(d);
                         Consider(best, {MatchKind::Long, length, d, 0, static_cast<int>(length) * kLiteralCost - cost});
                         if (length >= kNiceLength || length == limit) break;
                     }
@@ -714,11 +721,11 @@ private:
         std::uint32_t length = c.length;
         switch (c.kind) {
         case MatchKind::Last:
-            Push(chunk, layout, {256, 0, 0, 0});
+            Push(chunk, layout, {kRarRepeatLastMatch, 0, 0, 0});
             break;
         case MatchKind::Repeat: {
-            Push(chunk, layout, {static_cast<std::uint16_t>(256 + c.repeatIndex), 0, 0, 0});
-            std::uint32_t v = length - 2 - RarRepeatBonus(d);
+            Push(chunk, layout, {static_cast<std::uint16_t>(kRarFirstOldDistance + c.repeatIndex - 1), 0, 0, 0});
+            std::uint32_t v = length - kRarRepeatMatchMin - RarRepeatBonus(d);
             int code = LengthCode(v);
             Push(chunk, layout, {static_cast<std::uint16_t>(code), 2, kRarLengthBits[code], v - kRarLengthBase[code]});
             break;
@@ -726,14 +733,14 @@ private:
         case MatchKind::Short: {
             int code = ShortCode(d - 1);
             Push(chunk, layout,
-                 {static_cast<std::uint16_t>(261 + code), 0, kRarShortBits[code], d - 1 - kRarShortBase[code]});
+                 {static_cast<std::uint16_t>(kRarFirstShortMatch + code), 0, kRarShortBits[code], d - 1 - kRarShortBase[code]});
             break;
         }
         case MatchKind::Long: {
-            std::uint32_t v = length - 3 - RarFarBonus(d);
+            std::uint32_t v = length - kRarLongMatchMin - RarFarBonus(d);
             int code = LengthCode(v);
             Push(chunk, layout,
-                 {static_cast<std::uint16_t>(270 + code), 0, kRarLengthBits[code], v - kRarLengthBase[code]});
+                 {static_cast<std::uint16_t>(kRarFirstLongMatch + code), 0, kRarLengthBits[code], v - kRarLengthBase[code]});
             int dc = DistCode(d - 1);
             Push(chunk, layout, {static_cast<std::uint16_t>(dc), 1, kRarDistBits[dc], d - 1 - kRarDistBase[dc]});
             break;
@@ -741,7 +748,7 @@ private:
         case MatchKind::None:
             return;
         }
-        model.stream.oldDist[model.stream.oldDistCount++ & 3] = d;
+        model.stream.oldDist[model.stream.oldDistCount++ % kRarOldDistances] = d;
         model.stream.lastDist = d;
         model.stream.lastLength = length;
     }
@@ -792,7 +799,7 @@ Pack20Result Pack20Compress(Pack20Stream& stream, std::span<const std::uint8_t> 
 
     Pack20Result audioResult;
     Pack20Model audioModel = stream.model;
-    if (options.audioChannels >= 1 && options.audioChannels <= 4 && !data.empty()) {
+    if (options.audioChannels >= 1 && options.audioChannels <= kRarMaxAudioChannels && !data.empty()) {
         BitWriter bits;
         Layout layout = AudioLayout(options.audioChannels);
         BlockWriter writer(audioModel, bits, layout, fresh, audioResult);
