@@ -136,7 +136,6 @@ void BuildEdges(SceneObject& object)
             edge.vertexA = corner(i, j);
             edge.vertexB = corner(i, (j + 1) % 3);
             edge.face = static_cast<std::int32_t>(i);
-            edge.faceLit = &faces[i].lit;
             faces[i].edgeIndex[j] = e;
             if (std::int32_t g = groupOf[3 * i + j]; g >= 0) {
                 std::size_t& h = head[static_cast<std::size_t>(g)];
@@ -145,10 +144,9 @@ void BuildEdges(SceneObject& object)
                     std::size_t k = s / 3, l = s % 3;
                     if (k <= i || faces[k].edgeIndex[l] != -1) continue;
                     edge.otherFace = static_cast<std::int32_t>(k);
-                    edge.otherLit = &faces[k].lit;
                     faces[k].edgeIndex[l] = e;
-                    faces[i].neighbourLit[j] = &faces[k].lit;
-                    faces[k].neighbourLit[l] = &faces[i].lit;
+                    faces[i].neighbourFace[j] = edge.otherFace;
+                    faces[k].neighbourFace[l] = edge.face;
                     ++h;
                     break;
                 }

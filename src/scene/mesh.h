@@ -28,9 +28,8 @@ struct MeshVertex {
 };
 static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "MeshVertex is the GL_T2F_N3F_V3F layout");
 
-// Every face side and edge without a neighbour points at this flag, which is
-// always 0, so readers follow the pointer without testing for a neighbour.
-inline constexpr std::int32_t kSharedZeroFlag = 0;
+// The face index of "no face": a face side or edge that no second face shares.
+inline constexpr std::int32_t kNoFace = -1;
 
 struct MeshFace {
     std::uint16_t a = 0, b = 0, c = 0;  // vertex indices
@@ -39,8 +38,9 @@ struct MeshFace {
     float planeD = 0.0f;                // the plane: dot(normal, p) + planeD = 0
     // Edge of side j (0 = a->b, 1 = b->c, 2 = c->a) in the object's edges.
     std::int32_t edgeIndex[3] = {-1, -1, -1};
-    // Per side, the `lit` of the face across that edge, or kSharedZeroFlag.
-    const std::int32_t* neighbourLit[3] = {&kSharedZeroFlag, &kSharedZeroFlag, &kSharedZeroFlag};
+    // Per side, the index of the face across that edge, or kNoFace: the
+    // stencil shadows find silhouette sides by the neighbours' `lit`.
+    std::int32_t neighbourFace[3] = {kNoFace, kNoFace, kNoFace};
     // Written by the stencil shadows through its first byte: 1 when the face
     // faces the light.
     std::int32_t lit = 0;
@@ -54,10 +54,8 @@ struct MeshFace {
 struct MeshEdge {
     std::int32_t vertexA = 0;  // in the order of the face that made the edge
     std::int32_t vertexB = 0;
-    std::int32_t face = 0;           // the face that made the edge
-    std::int32_t otherFace = -1;     // the second face, -1 for none
-    const std::int32_t* faceLit = &kSharedZeroFlag;   // `lit` of face
-    const std::int32_t* otherLit = &kSharedZeroFlag;  // `lit` of otherFace, or kSharedZeroFlag
+    std::int32_t face = 0;             // the face that made the edge
+    std::int32_t otherFace = kNoFace;  // the second face
 };
 
 // Face records with unit normals and plane constants.

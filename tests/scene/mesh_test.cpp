@@ -24,11 +24,9 @@ SceneFileMesh Mapped(std::vector<Vector3> vertices, std::vector<SceneFileFace> f
     return mesh;
 }
 
-bool PointsAtALit(const SceneObject& o, const std::int32_t* flag)
+bool IsAFace(const SceneObject& o, std::int32_t face)
 {
-    for (const MeshFace& f : o.faces)
-        if (flag == &f.lit) return true;
-    return false;
+    return face >= 0 && static_cast<std::size_t>(face) < o.faces.size();
 }
 
 // The edge search as a plain quadratic scan, to check the indexed one.
@@ -86,16 +84,13 @@ void ExpectSameEdgesAsQuadratic(const SceneObject& o)
         ASSERT_EQ(got.face, expected[e].face) << e;
         ASSERT_EQ(got.otherFace, expected[e].otherFace) << e;
         ASSERT_EQ(o.edgeList[e], static_cast<std::int32_t>(e));
-        ASSERT_EQ(got.faceLit, &o.faces[static_cast<std::size_t>(got.face)].lit);
-        ASSERT_EQ(got.otherLit, got.otherFace < 0 ? &kSharedZeroFlag : &o.faces[static_cast<std::size_t>(got.otherFace)].lit);
     }
     for (std::size_t f = 0; f < o.faces.size(); ++f) {
         for (int j = 0; j < 3; ++j) {
             ASSERT_EQ(o.faces[f].edgeIndex[j], sides[f][j]) << f << " " << j;
             const MeshEdge& edge = o.edges[static_cast<std::size_t>(sides[f][j])];
             std::int32_t across = edge.face == static_cast<std::int32_t>(f) ? edge.otherFace : edge.face;
-            const std::int32_t* lit = across < 0 ? &kSharedZeroFlag : &o.faces[static_cast<std::size_t>(across)].lit;
-            ASSERT_EQ(o.faces[f].neighbourLit[j], lit) << f << " " << j;
+            ASSERT_EQ(o.faces[f].neighbourFace[j], across) << f << " " << j;
         }
     }
 }
@@ -108,10 +103,10 @@ TEST_F(SceneTest, ClosedCubeJoinsEveryEdge)
     EXPECT_EQ(cube.edgeCount, 18);
     for (const MeshEdge& e : cube.edges) {
         EXPECT_GE(e.otherFace, 0);
-        EXPECT_TRUE(PointsAtALit(cube, e.otherLit));
+        EXPECT_TRUE(IsAFace(cube, e.otherFace));
     }
     for (const MeshFace& f : cube.faces)
-        for (const std::int32_t* n : f.neighbourLit) EXPECT_TRUE(PointsAtALit(cube, n));
+        for (std::int32_t n : f.neighbourFace) EXPECT_TRUE(IsAFace(cube, n));
     ExpectSameEdgesAsQuadratic(cube);
 }
 
@@ -122,9 +117,8 @@ TEST_F(SceneTest, SingleTriangleHasThreeOpenEdges)
     const SceneObject& o = scene->objects[0];
     ASSERT_EQ(o.edgeCount, 3);
     for (int j = 0; j < 3; ++j) {
-        EXPECT_EQ(o.edges[j].otherFace, -1);
-        EXPECT_EQ(o.edges[j].otherLit, &kSharedZeroFlag);
-        EXPECT_EQ(o.faces[0].neighbourLit[j], &kSharedZeroFlag);
+        EXPECT_EQ(o.edges[j].otherFace, kNoFace);
+        EXPECT_EQ(o.faces[0].neighbourFace[j], kNoFace);
         EXPECT_EQ(o.faces[0].edgeIndex[j], j);
     }
     EXPECT_EQ(o.edges[1].vertexA, 1);
