@@ -2,14 +2,15 @@
 // scene as the engine loads it, as JSON — for show authors who need object
 // and camera names, and for tests. FILE is read through the data library
 // with its own folder as the show folder. Positions are in scene units
-// (the file's divided by 50). With --frames, the cameras, lights and objects
-// are also posed at each frame by evaluating their tracks; whatever has no
-// track keeps its loaded value.
+// (the file's divided by 50). With --frames, the scene is then posed at each
+// frame by its tracks (scene/scene_motion.h) and every pose printed; whatever
+// has no track keeps its loaded value.
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
 #include "common/log.h"
 #include "scene/scene.h"
+#include "scene/scene_motion.h"
 #include "tools/json_text.h"
 
 #include <charconv>
@@ -115,32 +116,27 @@ Json LightJson(const OmniLight& light)
     return l;
 }
 
-// Every camera, light and object at `frame`, from its tracks where it has
-// them and as loaded otherwise. Only the tracks' search hints change.
+// Every camera, light and object at `frame`: the scene is posed there and
+// its records are read.
 Json PoseJson(Scene& scene, float frame)
 {
+    PoseScene(scene, frame);
     Json pose;
     pose["frame"] = frame;
     Json cameras = Json::array();
-    for (SceneCamera& camera : scene.cameras) {
-        Vector3 origin = camera.originTrack ? camera.originTrack->Evaluate(frame) : camera.origin;
-        Vector3 target = camera.targetTrack ? camera.targetTrack->Evaluate(frame) : camera.target;
-        float fov = camera.fovTrack ? camera.fovTrack->Evaluate(frame) : camera.fov;
-        float roll = camera.rollTrack ? camera.rollTrack->Evaluate(frame) : camera.roll;
-        cameras.push_back(Json{{"origin", Vector(origin)}, {"target", Vector(target)}, {"fov", fov}, {"roll", roll}});
-    }
+    for (const SceneCamera& camera : scene.cameras)
+        cameras.push_back(Json{{"origin", Vector(camera.origin)},
+                               {"target", Vector(camera.target)},
+                               {"fov", camera.fov},
+                               {"roll", camera.roll}});
     pose["cameras"] = cameras;
     Json lights = Json::array();
-    for (OmniLight& light : scene.lights)
-        lights.push_back(
-            Json{{"position", Vector(light.positionTrack ? light.positionTrack->Evaluate(frame) : light.position)}});
+    for (const OmniLight& light : scene.lights) lights.push_back(Json{{"position", Vector(light.position)}});
     pose["lights"] = lights;
     Json objects = Json::array();
-    for (SceneObject& object : scene.objects) {
-        Vector3 position = object.positionTrack ? object.positionTrack->Evaluate(frame) : object.position;
-        AxisAngle rotation = object.rotation;
-        if (object.rotationTrack) object.rotationTrack->Evaluate(frame, rotation);
-        objects.push_back(Json{{"position", Vector(position)},
+    for (const SceneObject& object : scene.objects) {
+        const AxisAngle& rotation = object.rotation;
+        objects.push_back(Json{{"position", Vector(object.position)},
                                {"rotation", Json::array({rotation.x, rotation.y, rotation.z, rotation.degrees})}});
     }
     pose["objects"] = objects;
@@ -166,6 +162,7 @@ Json SceneJson(Scene& scene, const std::vector<float>& frames)
     Json lights = Json::array();
     for (const OmniLight& light : scene.lights) lights.push_back(LightJson(light));
     json["lights"] = lights;
+    // Last: posing changes the records printed above.
     if (!frames.empty()) {
         Json poses = Json::array();
         for (float frame : frames) poses.push_back(PoseJson(scene, frame));

@@ -2,14 +2,6 @@
 
 namespace {
 
-SceneFileKey Key(std::int32_t frame, float a, float b = 0, float c = 0, float d = 0)
-{
-    SceneFileKey key;
-    key.frame = frame;
-    key.value = {a, b, c, d};
-    return key;
-}
-
 SceneFileTrack Track(std::vector<SceneFileKey> keys, std::uint16_t flags = 0)
 {
     return SceneFileTrack{flags, std::move(keys)};

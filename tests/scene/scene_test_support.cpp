@@ -44,6 +44,14 @@ SceneFileMesh TriangleMesh(const std::string& material)
     return mesh;
 }
 
+SceneFileKey Key(std::int32_t frame, float a, float b, float c, float d)
+{
+    SceneFileKey key;
+    key.frame = frame;
+    key.value = {a, b, c, d};
+    return key;
+}
+
 SceneFileObject MeshObject(const std::string& name, SceneFileMesh mesh)
 {
     SceneFileObject object;

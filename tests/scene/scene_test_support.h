@@ -26,6 +26,9 @@ SceneFileMesh CubeMesh(const std::string& material = "mat");
 SceneFileMesh TriangleMesh(const std::string& material = "mat");
 
 SceneFileObject MeshObject(const std::string& name, SceneFileMesh mesh);
+// A track key without spline parameters: 3 values for positions, 1 for roll
+// and field of view, angle and axis for rotations.
+SceneFileKey Key(std::int32_t frame, float a, float b = 0, float c = 0, float d = 0);
 SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint16_t> transparency = {},
                                 std::optional<std::string> texture = {});
 

@@ -11,14 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-SceneFileKey Key(std::int32_t frame, float a, float b = 0, float c = 0, float d = 0)
-{
-    SceneFileKey key;
-    key.frame = frame;
-    key.value = {a, b, c, d};
-    return key;
-}
-
 // Two cameras (one animated), an animated light, an animated object, a
 // transparent object and a still one; one name in 8-bit text.
 SceneFile ToolScene()

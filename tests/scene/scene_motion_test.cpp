@@ -1,0 +1,147 @@
+// Posing a loaded scene at a frame: what the tracks say goes into the
+// records, and nothing else changes.
+#include "scene_test_support.h"
+
+#include "scene/scene_motion.h"
+
+#include <cstring>
+
+namespace {
+
+// An animated camera and a still one, an animated light and a still one,
+// an animated object and a still one.
+SceneFile MovingScene()
+{
+    SceneFile file;
+    file.materials.push_back(NamedMaterial("mat"));
+    SceneFileMesh placed = TriangleMesh();
+    placed.axes = std::array<Vector3, 4>{Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}, Vector3{5, 10, 15}};
+    file.objects = {MeshObject("mover", CubeMesh()), MeshObject("placed", placed),
+                    {"cam", {}, SceneFileCamera{{0, -500, 100}, {0, 0, 100}, 0, 50}, {}},
+                    {"still", {}, SceneFileCamera{{1, 2, 3}, {4, 5, 6}, 0, 50}, {}},
+                    {"lamp", {}, {}, SceneFileLight{{0, 0, 250}, Vector3{1, 1, 1}}},
+                    {"dim", {}, {}, SceneFileLight{{10, 20, 30}, Vector3{1, 1, 1}}}};
+    file.keyframer = true;
+    file.segment = std::array<std::int32_t, 2>{0, 100};
+    SceneFileNode object{SceneFileNodeKind::Object, "mover", Vector3{0, 0, 0}, {}, {}, {}, {}, {}, {}};
+    object.position = SceneFileTrack{0, {Key(0, 0, 0, 0), Key(50, 100, 0, 0), Key(100, 100, 100, 0)}};
+    object.rotation = SceneFileTrack{0, {Key(0, 0, 0, 0, 1), Key(100, 1.5f, 0, 0, 1)}};
+    SceneFileNode camera{SceneFileNodeKind::Camera, "cam", {}, {}, {}, {}, {}, {}, {}};
+    camera.position = SceneFileTrack{0, {Key(0, 0, -500, 100), Key(100, 500, -500, 100)}};
+    camera.fov = SceneFileTrack{0, {Key(0, 40), Key(100, 80)}};
+    camera.roll = SceneFileTrack{0, {Key(0, 0), Key(100, 30)}};
+    SceneFileNode target{SceneFileNodeKind::Target, "cam", {}, {}, {}, {}, {}, {}, {}};
+    target.position = SceneFileTrack{0, {Key(0, 0, 0, 100), Key(100, 0, 0, 0)}};
+    SceneFileNode light{SceneFileNodeKind::Light, "lamp", {}, {}, {}, {}, {}, {}, {}};
+    light.position = SceneFileTrack{0, {Key(0, 0, 0, 250), Key(100, 250, 0, 250)}};
+    file.nodes = {object, camera, target, light};
+    return file;
+}
+
+// Every posed field of a scene, to compare poses bit for bit.
+struct Pose {
+    std::vector<float> values;
+
+    explicit Pose(const Scene& scene)
+    {
+        auto add = [&](const Vector3& v) { values.insert(values.end(), {v.x, v.y, v.z}); };
+        for (const SceneCamera& c : scene.cameras) {
+            add(c.origin);
+            add(c.target);
+            values.insert(values.end(), {c.fov, c.roll});
+        }
+        for (const OmniLight& l : scene.lights) add(l.position);
+        for (const SceneObject& o : scene.objects) {
+            add(o.position);
+            values.insert(values.end(), {o.rotation.x, o.rotation.y, o.rotation.z, o.rotation.degrees});
+        }
+    }
+
+    bool operator==(const Pose& other) const
+    {
+        return values.size() == other.values.size() &&
+               std::memcmp(values.data(), other.values.data(), values.size() * sizeof(float)) == 0;
+    }
+};
+
+void ExpectVector(const Vector3& got, const Vector3& want)
+{
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.z, want.z);
+}
+
+TEST_F(SceneTest, PoseSceneWritesEachTrackIntoItsRecord)
+{
+    auto scene = LoadScene(MovingScene());
+    ASSERT_TRUE(scene);
+    auto loaded = LoadScene(MovingScene());  // the values as loaded, never posed
+    ASSERT_TRUE(loaded);
+    for (float frame : {0.0f, 25.0f, 50.5f, 100.0f, 150.0f, -10.0f}) {
+        SCOPED_TRACE(frame);
+        PoseScene(*scene, frame);
+        SceneCamera& cam = scene->cameras[0];
+        ExpectVector(cam.origin, cam.originTrack->Evaluate(frame));
+        ExpectVector(cam.target, cam.targetTrack->Evaluate(frame));
+        EXPECT_EQ(cam.fov, cam.fovTrack->Evaluate(frame));
+        EXPECT_EQ(cam.roll, cam.rollTrack->Evaluate(frame));
+        OmniLight& lamp = scene->lights[0];
+        ExpectVector(lamp.position, lamp.positionTrack->Evaluate(frame));
+        SceneObject& mover = scene->objects[0];
+        ExpectVector(mover.position, mover.positionTrack->Evaluate(frame));
+        AxisAngle rotation;
+        mover.rotationTrack->Evaluate(frame, rotation);
+        EXPECT_EQ(mover.rotation.degrees, rotation.degrees);
+        EXPECT_EQ(mover.rotation.x, rotation.x);
+
+        // Without tracks: the loaded values, the local axes' origin included.
+        const SceneCamera& still = scene->cameras[1];
+        ExpectVector(still.origin, loaded->cameras[1].origin);
+        ExpectVector(still.target, loaded->cameras[1].target);
+        EXPECT_EQ(still.fov, 45.0f);
+        EXPECT_EQ(still.roll, 0.0f);
+        ExpectVector(scene->lights[1].position, loaded->lights[1].position);
+        ExpectVector(scene->objects[1].position, Vector3{0.1f, 0.2f, 0.3f});
+        EXPECT_EQ(scene->objects[1].rotation.degrees, 0.0f);
+    }
+    // On a key, a track gives the key's value.
+    PoseScene(*scene, 100.0f);
+    ExpectVector(scene->objects[0].position, Vector3{2, 2, 0});
+    EXPECT_EQ(scene->cameras[0].fov, 80.0f);
+}
+
+TEST_F(SceneTest, APoseDependsOnlyOnItsFrame)
+{
+    auto direct = LoadScene(MovingScene());
+    auto wandering = LoadScene(MovingScene());
+    ASSERT_TRUE(direct && wandering);
+    PoseScene(*direct, 80.0f);
+    for (float frame : {10.0f, 90.0f, 30.0f, 200.0f, 80.0f}) PoseScene(*wandering, frame);
+    EXPECT_TRUE(Pose(*direct) == Pose(*wandering));
+}
+
+TEST_F(SceneTest, PosingLightsAndObjectsLeavesTheCameras)
+{
+    auto scene = LoadScene(MovingScene());
+    auto posed = LoadScene(MovingScene());
+    ASSERT_TRUE(scene && posed);
+    const Pose before(*scene);
+    PoseLightsAndObjects(*scene, 60.0f);
+    PoseScene(*posed, 60.0f);
+    for (const SceneCamera& camera : scene->cameras) EXPECT_EQ(camera.fov, 45.0f);
+    ExpectVector(scene->cameras[0].origin, Vector3{0, -10, 2});
+    ExpectVector(scene->lights[0].position, posed->lights[0].position);
+    ExpectVector(scene->objects[0].position, posed->objects[0].position);
+    EXPECT_EQ(scene->objects[0].rotation.degrees, posed->objects[0].rotation.degrees);
+    EXPECT_FALSE(Pose(*scene) == before);
+
+    // One camera posed alone gives the whole pose's camera.
+    PoseCamera(scene->cameras[0], 60.0f);
+    ExpectVector(scene->cameras[0].origin, posed->cameras[0].origin);
+    ExpectVector(scene->cameras[0].target, posed->cameras[0].target);
+    EXPECT_EQ(scene->cameras[0].fov, posed->cameras[0].fov);
+    EXPECT_EQ(scene->cameras[0].roll, posed->cameras[0].roll);
+    EXPECT_TRUE(Pose(*scene) == Pose(*posed));
+}
+
+}  // namespace
