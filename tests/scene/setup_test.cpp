@@ -3,34 +3,12 @@
 #include "datalib/datalib.h"
 #include "media/textures.h"
 #include "scene/scene_setup.h"
+#include "support/param_block.h"
 
 #include <cmath>
 #include <cstring>
-#include <variant>
 
 namespace {
-
-// A parameter block of integer and string cells, as the compiler makes it.
-struct Params {
-    ParamBlock block{};
-    std::int32_t ints[kMaxParams]{};
-    char texts[kMaxParams][128]{};
-
-    Params(std::initializer_list<std::variant<std::int32_t, const char*>> values)
-    {
-        int i = 0;
-        for (const auto& value : values) {
-            if (const auto* n = std::get_if<std::int32_t>(&value)) {
-                ints[i] = *n;
-                block[i] = &ints[i];
-            } else {
-                std::strncpy(texts[i], std::get<const char*>(value), 127);
-                block[i] = texts[i];
-            }
-            ++i;
-        }
-    }
-};
 
 std::int32_t CellOf(void* cell)
 {
@@ -76,7 +54,7 @@ TEST_F(SetupTest, LookUpsReturnTheFirstMatchOrMinusOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Params p{c.scene, c.name};
+        TestParams p{c.scene, c.name};
         EXPECT_EQ(CellOf(c.proc(&p.block)), c.expected);
     }
 }
@@ -84,7 +62,7 @@ TEST_F(SetupTest, LookUpsReturnTheFirstMatchOrMinusOne)
 TEST_F(SetupTest, FaceColoursReplaceLightmaps)
 {
     for (MeshFace& f : scene.objects[1].faces) f.lightMap = 7;
-    Params colour{0, "tri", 1000, 500, 0};
+    TestParams colour{0, "tri", 1000, 500, 0};
     ProcSceneObjSetLightCol(&colour.block);
     for (const MeshFace& f : scene.objects[1].faces) {
         EXPECT_EQ(f.lightMap, -1);
@@ -92,7 +70,7 @@ TEST_F(SetupTest, FaceColoursReplaceLightmaps)
         EXPECT_EQ(f.colour.y, 0.5f);
         EXPECT_EQ(f.colour.z, 0.0f);
     }
-    Params all{0, "box"};
+    TestParams all{0, "box"};
     ProcSceneObjSetAllToCol(&all.block);
     for (const MeshFace& f : scene.objects[0].faces) EXPECT_EQ(f.lightMap, 0);
     // The second "box" is not the one a name finds.
@@ -101,7 +79,7 @@ TEST_F(SetupTest, FaceColoursReplaceLightmaps)
 
 TEST_F(SetupTest, OriginRotationPointAndLocalSystem)
 {
-    Params origin{0, "tri", 50000, 0, -25000};
+    TestParams origin{0, "tri", 50000, 0, -25000};
     ProcSceneObjSetOrig(&origin.block);
     const SceneObject& tri = scene.objects[1];
     for (const Vector3& v : {tri.origin, tri.rotationPoint, tri.position}) {
@@ -109,12 +87,12 @@ TEST_F(SetupTest, OriginRotationPointAndLocalSystem)
         EXPECT_FLOAT_EQ(v.y, 0.0f);
         EXPECT_FLOAT_EQ(v.z, -0.5f);
     }
-    Params point{0, "tri", 0, 100000, 0};
+    TestParams point{0, "tri", 0, 100000, 0};
     ProcSceneObjSetRotPoint(&point.block);
     EXPECT_FLOAT_EQ(tri.rotationPoint.y, 2.0f);
     EXPECT_FLOAT_EQ(tri.origin.x, 1.0f);  // nothing else moves
 
-    Params system{0, 1, 2000, 0, 0, 0, 1000, 0, 0, 0, 1000, 100000, 0, 50000};
+    TestParams system{0, 1, 2000, 0, 0, 0, 1000, 0, 0, 0, 1000, 100000, 0, 50000};
     ProcSceneObjSetLocSys(&system.block);
     EXPECT_EQ(Length(tri.xAxis), 2.0);  // the given length is kept
     EXPECT_FLOAT_EQ(tri.origin.x, 2.0f);
@@ -130,14 +108,14 @@ TEST_F(SetupTest, OriginRotationPointAndLocalSystem)
 TEST_F(SetupTest, NumbersThatNameNothingChangeNothing)
 {
     LogCapture log;
-    Params badScene{4, "tri", 1, 2, 3};
+    TestParams badScene{4, "tri", 1, 2, 3};
     ProcSceneObjSetOrig(&badScene.block);
     ProcSceneObjSetLightCol(&badScene.block);
-    Params badObject{0, 3, 1000, 0, 0, 0, 1000, 0, 0, 0, 1000, 1, 2, 3};
+    TestParams badObject{0, 3, 1000, 0, 0, 0, 1000, 0, 0, 0, 1000, 1, 2, 3};
     ProcSceneObjSetLocSys(&badObject.block);
-    Params negativeObject{0, -1, 1000, 0, 0, 0, 1000, 0, 0, 0, 1000, 1, 2, 3};
+    TestParams negativeObject{0, -1, 1000, 0, 0, 0, 1000, 0, 0, 0, 1000, 1, 2, 3};
     ProcSceneObjSetLocSys(&negativeObject.block);
-    Params unknown{0, "nobody", 1000, 1000, 1000};
+    TestParams unknown{0, "nobody", 1000, 1000, 1000};
     ProcSceneObjSetOrig(&unknown.block);
     ProcSceneObjSetRotPoint(&unknown.block);
     ProcSceneObjSetLightCol(&unknown.block);
@@ -200,7 +178,7 @@ TEST_F(SceneTexturesTest, MaterialsShareTheirTextureEntries)
 
     LogCapture log;
     for (std::int32_t s : {0, 1, 7}) {
-        Params p{s};
+        TestParams p{s};
         EXPECT_EQ(ProcSceneLoadTextures(&p.block), nullptr);
     }
     const Scene& a = gScenes.scenes[0];
@@ -226,7 +204,7 @@ TEST_F(SceneTexturesTest, UpperCaseTextureNamesFindTheirFiles)
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(FixturesDir() / "3ds");
     std::int32_t slot = LoadSceneSlot("test1.3ds");
-    Params p{slot};
+    TestParams p{slot};
     ProcSceneLoadTextures(&p.block);
     std::filesystem::current_path(previous, ec);
 
