@@ -1,39 +1,38 @@
-// The show's music, played by SDL2_mixer. The script names the file, the
-// volume and the start position (Music, Wind); after compilation the player
-// initialises the music, starts it just before the show clock is reset, and
-// stops it first thing at shutdown. Nothing talks to the audio in between:
-// music and clock agree because they start together.
+// The show's music, played by SDL2_mixer through the audio module
+// (audio_module.h), opened only for a show that has music. The script names
+// the file, the volume and the start position (Music, Wind); after
+// compilation the player initialises the music, starts it just before the
+// show clock is reset, and stops it first thing at shutdown. Nothing talks
+// to the audio in between: music and clock agree because they start together.
 //
 // Every failure is logged and the show goes on silently; every call after a
 // failed one is harmless. While the script never called Music, no call
-// touches the audio at all.
+// touches the audio at all. Without the audio module a line on standard
+// error says so and the show plays silently.
 #pragma once
 
 struct SDL_Window;
 
-struct _Mix_Music;
-struct Mix_Chunk;
+struct AudioModule;
+struct MusicTrack;
 
-// What the music layer holds between start-up and shutdown. A WAV file is
-// held decoded as a sample chunk instead of a stream, because the mixer
-// seeks WAV streams only to whole seconds; a chunk starts at any frame.
+// What the music layer holds between start-up and shutdown.
 struct MusicPlayback {
-    bool audioOpen = false;          // the audio subsystem and the mixer output are open
-    _Mix_Music* stream = nullptr;    // the loaded music, null if none
-    Mix_Chunk* wave = nullptr;       // or the loaded WAV file
-    Mix_Chunk* waveFromStart = nullptr;  // the part of `wave` from the start position, while it plays
+    const AudioModule* audio = nullptr;  // the module's table, once it is open
+    bool audioOpen = false;              // the audio subsystem and the mixer output are open
+    MusicTrack* track = nullptr;         // the loaded music, null if none
 };
 extern MusicPlayback gMusic;
 
-// Opens the audio output at 44100 Hz, 16-bit stereo, sets the volume and
-// loads the music file (found by the data library's rules for loose names).
-// 1 on success or without music; 0 after logging the failure. `window` is
-// not needed by the mixer; it stays for the call's place in start-up.
+// Opens the audio output at 44100 Hz, 16-bit stereo and loads the music file
+// (found by the data library's rules for loose names). 1 on success or
+// without music; 0 after logging the failure. `window` is not needed by the
+// mixer; it stays for the call's place in start-up.
 int MusicInit(SDL_Window* window);
 
 // Starts the loaded music at the start position (bytes at 88200 per second
-// of show time) without playing its beginning first. 1 on success or
-// without music; 0 after logging the failure.
+// of show time) at the script's volume, without playing its beginning
+// first. 1 on success or without music; 0 after logging the failure.
 int MusicStart();
 
 // Stops the music and releases the stream and the audio output. Safe to

@@ -1,7 +1,8 @@
 // The show's music decoded for a recording: 16-bit stereo PCM at 44100 Hz,
 // read in pieces as the video grows. The real-time mixer cannot feed a
 // recording that runs faster or slower than real time, so the recorder
-// decodes the file itself with libavformat/libavcodec.
+// decodes the file itself with libavformat/libavcodec. Part of the record
+// module (src/modules/), which alone links FFmpeg.
 #pragma once
 
 #include <cstdint>

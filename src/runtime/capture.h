@@ -8,38 +8,27 @@
 // encoder; CaptureStart, once compilation is over, adds the music when
 // --record-music asks for it and writes the file's header. A set-up failure
 // shows its "Error..." message and leaves the capture not ready: the first
-// CaptureFrame then fails and the show ends after its first frame.
+// CaptureFrame then fails and the show ends after its first frame. So does
+// a recording without the record module (record_module.h), which is opened
+// here, at the first set-up, and never before.
 #pragma once
 
-#include "media/music_decoder.h"
 #include "runtime/capture_progress.h"
+#include "runtime/record_module.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVStream;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
 
 struct CaptureState {
     bool attempted = false;  // CaptureSetup ran: a video was asked for
     bool setUp = false;      // CaptureSetup got through all its steps
     bool ready = false;      // the header is written: frames can be appended
     std::string path;        // the file being written
-    AVFormatContext* file = nullptr;
-    AVCodecContext* encoder = nullptr;
-    AVStream* video = nullptr;
-    AVStream* audio = nullptr;  // only with --record-music
-    SwsContext* converter = nullptr;
-    AVFrame* picture = nullptr;  // the frame in the encoder's pixel format
-    AVPacket* packet = nullptr;
+    const RecordModule* record = nullptr;  // the module's table, once it is open
+    RecordFile* file = nullptr;
     std::vector<std::uint8_t> frameBuffer;  // one frame as read back, RGB, top row first
     std::int32_t frameIndex = 0;            // frames written so far
-    MusicDecoder music;
     CaptureProgress progress;
 };
 extern CaptureState gCapture;

@@ -1,24 +1,16 @@
 // The video encoders a recording can use: FFmpeg's encoders whose codec an
 // AVI file can hold and that really open for the recording's 640 x 480 at
 // 25 frames per second (hardware wrappers without their hardware do not).
+// Part of the record module (src/modules/): the engine reaches them only
+// through its table (record_module.h).
 #pragma once
+
+#include "runtime/record_module.h"
 
 #include <string>
 #include <vector>
 
 struct AVCodecContext;
-
-constexpr int kCaptureWidth = 640;
-constexpr int kCaptureHeight = 480;
-constexpr int kCaptureRate = 25;
-
-// MJPEG at high quality: every common player reads it.
-constexpr const char* kDefaultCaptureEncoder = "mjpeg";
-
-struct CaptureEncoderInfo {
-    std::string name;         // the encoder's name, as --codec takes it
-    std::string description;  // its long name
-};
 
 // Every usable encoder, in FFmpeg's order. Opens each one once to find out.
 std::vector<CaptureEncoderInfo> ListCaptureEncoders();

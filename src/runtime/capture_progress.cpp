@@ -1,7 +1,7 @@
 // Progress lines of a recording on standard error.
 #include "runtime/capture_progress.h"
 
-#include "runtime/capture_encoders.h"
+#include "runtime/record_module.h"
 
 #include <unistd.h>
 

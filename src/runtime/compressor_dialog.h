@@ -2,7 +2,7 @@
 // encoder among those that work (see capture_encoders.h).
 #pragma once
 
-#include "runtime/capture_encoders.h"
+#include "runtime/record_module.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 
 // Shows the dialog modally with `encoders`, `preselected` chosen. Returns the
 // chosen encoder's name; an empty name for Cancel (also Escape and the close
-// box); nullopt when no dialog can be shown (GTK finds no display).
+// box); nullopt when no dialog can be shown (GTK finds no display, or the
+// dialogs module is missing, which a line on standard error says).
 std::optional<std::string> ChooseCompressor(const std::vector<CaptureEncoderInfo>& encoders,
                                             const std::string& preselected);

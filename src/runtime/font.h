@@ -4,8 +4,10 @@
 
 // Generates the 96 lists and fills them with the glyphs of the font that
 // fontconfig gives for bold "Courier New" (Liberation Mono Bold, its metric
-// twin, where installed). Needs a current GL context. Without a usable font
-// the lists stay empty (a log line says so): nothing in the show draws text.
+// twin, where installed), rendered by the font module (font_module.h).
+// Needs a current GL context. Without a usable font the lists stay empty (a
+// log line says so; without the module, a line on standard error too):
+// nothing in the show draws text.
 void BuildFont();
 
 // Deletes the 96 lists (nothing when none were built).

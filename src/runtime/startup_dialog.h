@@ -19,5 +19,6 @@ void EnumerateModes();
 // Runs the dialog (or applies the presets) and stores the answers in the
 // display settings and captureAvi; sets up video capture when recording was
 // chosen. Cancel ends the process at once with exit code 0; a dialog that
-// cannot be shown (no display) ends it with a message and exit code 1.
+// cannot be shown (no display, or no dialogs module) ends it with a message
+// and exit code 1.
 void RunStartupDialog();

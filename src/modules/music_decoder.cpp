@@ -2,11 +2,12 @@
 // converting it with libswresample to the recording's 16-bit stereo 44.1 kHz.
 #include "media/music_decoder.h"
 
+#include "modules/av_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libswresample/swresample.h>
 }
 
@@ -36,13 +37,6 @@ void MusicDecoderPartsDeleter::operator()(MusicDecoderParts* parts) const
 }
 
 namespace {
-
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // Appends what the resampler gives for `frame` (null: its buffered tail) to
 // the pending samples, dropping frames that are still to be skipped.
@@ -127,8 +121,8 @@ bool OpenMusicDecoder(const std::string& path, double offsetSeconds, MusicDecode
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     int result = avformat_open_input(&parts->input, url.c_str(), nullptr, &options);
     av_dict_free(&options);
-    if (result < 0) return fail(AvError(result));
-    if ((result = avformat_find_stream_info(parts->input, nullptr)) < 0) return fail(AvError(result));
+    if (result < 0) return fail(AvErrorText(result));
+    if ((result = avformat_find_stream_info(parts->input, nullptr)) < 0) return fail(AvErrorText(result));
 
     const AVCodec* codec = nullptr;
     parts->streamIndex = av_find_best_stream(parts->input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -137,7 +131,7 @@ bool OpenMusicDecoder(const std::string& path, double offsetSeconds, MusicDecode
     if (!parts->codec) return fail("out of memory");
     result = avcodec_parameters_to_context(parts->codec, parts->input->streams[parts->streamIndex]->codecpar);
     if (result >= 0) result = avcodec_open2(parts->codec, codec, nullptr);
-    if (result < 0) return fail(AvError(result));
+    if (result < 0) return fail(AvErrorText(result));
 
     // Files that give only a channel count get that count's usual layout.
     AVChannelLayout inLayout{};
@@ -150,7 +144,7 @@ bool OpenMusicDecoder(const std::string& path, double offsetSeconds, MusicDecode
                                  parts->codec->sample_fmt, parts->codec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     if (result >= 0) result = swr_init(parts->resampler);
-    if (result < 0) return fail("cannot convert its samples: " + AvError(result));
+    if (result < 0) return fail("cannot convert its samples: " + AvErrorText(result));
 
     parts->packet = av_packet_alloc();
     parts->frame = av_frame_alloc();

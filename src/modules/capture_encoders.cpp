@@ -1,10 +1,11 @@
 // Finding and opening the recording's video encoder with libavcodec.
 #include "runtime/capture_encoders.h"
 
+#include "modules/av_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
@@ -16,13 +17,6 @@ extern "C" {
 #include <cstdio>
 
 namespace {
-
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // The encoder for a name: an encoder's own name first, then a codec's name
 // ("h264" finds libx264 when it is installed).
@@ -116,7 +110,7 @@ AVCodecContext* OpenCaptureEncoder(const std::string& name, std::string& error)
     context->global_quality = FF_QP2LAMBDA * 2;
     int result = avcodec_open2(context, codec, nullptr);
     if (result < 0) {
-        error = "the encoder " + name + " does not open: " + AvError(result);
+        error = "the encoder " + name + " does not open: " + AvErrorText(result);
         avcodec_free_context(&context);
         return nullptr;
     }

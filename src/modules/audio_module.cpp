@@ -1,0 +1,98 @@
+// The audio module: one music file on SDL2_mixer, as a stream or, for a WAV
+// file, as a sample chunk.
+#include "media/audio_module.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+// A WAV file is held decoded as a chunk instead of a stream, because the
+// mixer seeks WAV streams only to whole seconds; a chunk starts at any frame.
+struct MusicTrack {
+    Mix_Music* stream = nullptr;
+    Mix_Chunk* wave = nullptr;
+    Mix_Chunk* waveFromStart = nullptr;  // the part of `wave` from the start position, while it plays
+};
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kFrameBytes = kChannels * 2;  // 16-bit stereo
+// About 46 ms per mixer buffer: low enough latency for a show, large enough
+// not to underrun on a busy machine.
+constexpr int kChunkFrames = 2048;
+
+bool OpenOutput()
+{
+    return Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) == 0;
+}
+
+void CloseOutput()
+{
+    Mix_CloseAudio();
+}
+
+MusicTrack* Load(const char* path)
+{
+    auto* track = new MusicTrack;
+    track->stream = Mix_LoadMUS(path);
+    if (track->stream && Mix_GetMusicType(track->stream) == MUS_WAV) {
+        Mix_FreeMusic(track->stream);
+        track->stream = nullptr;
+        track->wave = Mix_LoadWAV(path);
+    }
+    if (track->stream || track->wave) return track;
+    delete track;
+    return nullptr;
+}
+
+// Plays the WAV chunk from `seconds`: a chunk that shares the samples from
+// that frame on.
+bool PlayWaveFrom(MusicTrack& track, double seconds, int volume)
+{
+    Uint32 offset = 0;
+    if (seconds > 0.0) {
+        double frames = std::round(seconds * kFrequency);
+        double total = static_cast<double>(track.wave->alen / kFrameBytes);
+        offset = static_cast<Uint32>(std::min(frames, total)) * kFrameBytes;
+    }
+    track.waveFromStart = Mix_QuickLoad_RAW(track.wave->abuf + offset, track.wave->alen - offset);
+    if (!track.waveFromStart) return false;
+    Mix_VolumeChunk(track.waveFromStart, volume);
+    // Past the end there is nothing left to hear, which is not a failure.
+    return track.waveFromStart->alen == 0 || Mix_PlayChannel(-1, track.waveFromStart, 0) >= 0;
+}
+
+bool Play(MusicTrack* track, double seconds, int volume)
+{
+    int mixerVolume = std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100;
+    if (track->wave) return PlayWaveFrom(*track, seconds, mixerVolume);
+    // Once from the position with no fade: the mixer seeks before it renders
+    // the first buffer, so the beginning is never heard.
+    Mix_VolumeMusic(mixerVolume);
+    return Mix_FadeInMusicPos(track->stream, 1, 0, seconds) == 0;
+}
+
+void Release(MusicTrack* track)
+{
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    if (!track) return;
+    if (track->stream) Mix_FreeMusic(track->stream);
+    // The partial chunk shares the whole chunk's samples: freed first, alone.
+    if (track->waveFromStart) Mix_FreeChunk(track->waveFromStart);
+    if (track->wave) Mix_FreeChunk(track->wave);
+    delete track;
+}
+
+constexpr AudioModule kTable{OpenOutput, CloseOutput, Load, Play, Release};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const AudioModule* MiraveldAudioModule()
+{
+    return &kTable;
+}
