@@ -148,7 +148,7 @@ struct SceneSlots {
 };
 extern SceneSlots gScenes;
 
-// Empties every slot (tests).
+// Empties every slot and drops every visibility set, which names slots (tests).
 void ResetScenes();
 
 // The slot `number` if it has been loaded (successfully or not), else null.

@@ -10,6 +10,7 @@
 #include "scene/chunks.h"
 #include "scene/keyframer.h"
 #include "scene/scene_log.h"
+#include "scene/visibility.h"
 
 #include <cstring>
 
@@ -19,6 +20,7 @@ void ResetScenes()
 {
     for (Scene& scene : gScenes.scenes) scene = Scene{};
     gScenes.sceneCount = 0;
+    ResetVisibilitySets();
 }
 
 Scene* SceneAt(std::int32_t number)

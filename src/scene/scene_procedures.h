@@ -1,5 +1,5 @@
 // The scene subsystem's script procedures. Its reset is ResetScenes
-// (scene.h), which empties every slot.
+// (scene.h), which empties every slot and drops every visibility set.
 #pragma once
 
 // Binds the scene procedures into the procedure table. Call after

@@ -17,14 +17,6 @@ Vector3 ThousandthsAt(ParamBlock* p, int i)
     return v;
 }
 
-// The scene named by parameter 0, or null with a log line.
-Scene* SceneParam(ParamBlock* p, const char* procedure)
-{
-    Scene* scene = SceneAt(IntParam(p, 0));
-    if (!scene) Log() << "ERROR : " << procedure << ": no scene " << IntParam(p, 0) << " is loaded\n";
-    return scene;
-}
-
 // The object named by parameter 1, or null (a name that matches nothing is
 // not an error: the call just changes nothing).
 SceneObject* ObjectByName(Scene& scene, ParamBlock* p)

@@ -10,6 +10,7 @@
 // call do nothing but log a line (a look-up then returns -1).
 #pragma once
 
+#include "scene/scene_params.h"  // SceneParam, the first check of every scene procedure
 #include "script/procedures.h"
 
 // (file name) -> new int cell holding the slot number, -1 when every slot
