@@ -24,11 +24,12 @@ std::string Quote(const fs::path& path)
     return "'" + path.string() + "'";
 }
 
-// The libraries behind the modules, and the modules themselves.
+// Each module and the large libraries it brings.
 const char* const kModuleLibraries[] = {
-    "libavcodec.so",        "libavformat.so",        "libgtk-3.so",         "libSDL2_mixer-2.0.so",
-    "libfreetype.so",       "libfontconfig.so",      "libmiraveld_record.so", "libmiraveld_dialogs.so",
-    "libmiraveld_audio.so", "libmiraveld_font.so",
+    "libmiraveld_record.so",  "libavcodec.so", "libavformat.so",
+    "libmiraveld_dialogs.so", "libgtk-3.so",
+    "libmiraveld_audio.so",   "libSDL2_mixer-2.0.so",
+    "libmiraveld_font.so",    "libfreetype.so", "libfontconfig.so",
 };
 
 // The file names of the shared objects loaded during a run, from the
