@@ -2,7 +2,9 @@
 // statements run at once, `.code` statements become timed calls. Every error
 // stops compilation at its line; the report names the place of the check in
 // this file and the script line, and also goes to standard error in the usual
-// compiler form.
+// compiler form. A line that compiles but looks wrong when held against the
+// procedure list (its parameter counts and types) gets a warning on standard
+// error; stored scripts rely on the lenient compiler, so nothing is refused.
 #include "script/compiler.h"
 
 #include "datalib/datalib.h"
@@ -14,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 CompilerState gCompiler;
@@ -50,6 +53,21 @@ void Report(int sourceLine, const std::string& message)
     std::fprintf(stderr, "script.txt:%d: %s\n", gCompiler.lineNumber, plain.c_str());
 }
 #define REPORT(message) Report(__LINE__, message)
+
+// Sends one warning to standard error and into gCompiler, never to the log:
+// the log carries only the engine's own texts.
+void Warn(const std::string& message)
+{
+    gCompiler.warnings.push_back(CompilerWarning{gCompiler.lineNumber, message});
+    std::fprintf(stderr, "script.txt:%d: warning: %s\n", gCompiler.lineNumber, message.c_str());
+}
+
+// What the script wrote for one parameter, for the warnings.
+struct GivenParam {
+    enum class Kind { Integer, Float, Text, Variable } kind = Kind::Integer;
+    std::int32_t variableKind = 0;  // for a variable: the index of its declaring procedure
+    std::string text;               // as written
+};
 
 // Where a parameter's cell lives: `.init` cells are released after the call,
 // `.code` cells are kept with the call for the whole show.
@@ -154,7 +172,7 @@ struct LineParser {
     enum class Param { Read, NotRecognised, Failed };
 
     // One parameter, classified by its first characters.
-    Param OneParam(void*& slot, CellStore& cells)
+    Param OneParam(void*& slot, CellStore& cells, GivenParam& given)
     {
         char c = Peek();
         if (c == '-' || IsDigit(c)) {
@@ -170,6 +188,7 @@ struct LineParser {
                 std::string literal = text.substr(pos, end - pos);
                 float v = std::strtof(literal.c_str(), nullptr);
                 slot = cells.Float(v);
+                given.kind = GivenParam::Kind::Float;
                 echo += literal;
                 pos = end;
                 return Param::Read;
@@ -179,6 +198,7 @@ struct LineParser {
             if (v > std::numeric_limits<std::int32_t>::max()) v = std::numeric_limits<std::int32_t>::max();
             if (v < std::numeric_limits<std::int32_t>::min()) v = std::numeric_limits<std::int32_t>::min();
             slot = cells.Int(static_cast<std::int32_t>(v));
+            given.kind = GivenParam::Kind::Integer;
             echo += literal;
             pos = after;
             return Param::Read;
@@ -191,6 +211,7 @@ struct LineParser {
             }
             std::string value = text.substr(pos + 1, close - pos - 1);
             slot = cells.String(value);
+            given.kind = GivenParam::Kind::Text;
             echo += "\"" + value + "\"";
             pos = close + 1;
             return Param::Read;
@@ -201,6 +222,7 @@ struct LineParser {
                 std::int32_t value = name == "BEGIN" ? gCompiler.lastBegin : gCompiler.lastEnd;
                 if (!MoreTerms(value)) return Param::Failed;
                 slot = cells.Int(value);
+                given.kind = GivenParam::Kind::Integer;
                 echo += std::to_string(value);
                 return Param::Read;
             }
@@ -210,6 +232,8 @@ struct LineParser {
                 return Param::Failed;
             }
             slot = gScript.variables[index]->storage;
+            given.kind = GivenParam::Kind::Variable;
+            given.variableKind = gScript.variables[index]->kind;
             echo += name;
             return Param::Read;
         }
@@ -217,7 +241,8 @@ struct LineParser {
     }
 
     // '(' parameters ')': the ')' is left in the line for a call's order.
-    bool ParamList(ParamBlock& block, std::int32_t& count, CellStore& cells)
+    // `given` receives what was written for each parameter.
+    bool ParamList(ParamBlock& block, std::int32_t& count, CellStore& cells, std::vector<GivenParam>& given)
     {
         SkipBlanks();
         if (Peek() != '(') {
@@ -233,7 +258,9 @@ struct LineParser {
             before = Remaining();
             if (count > 0) echo += ",";
             void* slot = nullptr;
-            Param result = OneParam(slot, cells);
+            GivenParam param;
+            std::size_t from = pos;
+            Param result = OneParam(slot, cells, param);
             if (result == Param::Failed) return false;
             if (result == Param::Read) {
                 if (count >= kMaxParams) {
@@ -241,6 +268,10 @@ struct LineParser {
                     return false;
                 }
                 block[count++] = slot;
+                std::size_t to = pos;
+                while (to > from && IsBlank(text[to - 1])) --to;
+                param.text = text.substr(from, to - from);
+                given.push_back(std::move(param));
             }
             SkipBlanks();
             if (Peek() == ',') {
@@ -285,6 +316,127 @@ bool EnoughParams(const Procedure& proc, const ParamBlock& block, std::int32_t c
     return true;
 }
 
+// The list entry of a registered procedure, or null for one the list does not
+// hold (tests register procedures of their own after the listed ones). Only
+// the list decides the warnings, bound or not.
+const ProcedureInfo* ListedInfo(std::int32_t index)
+{
+    const std::vector<ProcedureInfo>& list = ProcedureList();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    const ProcedureInfo& info = list[static_cast<std::size_t>(index)];
+    return std::string_view(info.name) == gScript.procedures[static_cast<std::size_t>(index)].name ? &info : nullptr;
+}
+
+// What a given parameter holds, as the procedures read cells.
+enum class Holds { Integer, Float, Text, NoValue, Unknown };
+
+Holds WhatItHolds(const GivenParam& given)
+{
+    switch (given.kind) {
+    case GivenParam::Kind::Integer: return Holds::Integer;
+    case GivenParam::Kind::Float: return Holds::Float;
+    case GivenParam::Kind::Text: return Holds::Text;
+    case GivenParam::Kind::Variable: break;
+    }
+    if (given.variableKind == 1) return Holds::Float;  // declared with float
+    const ProcedureInfo* declaredBy = ListedInfo(given.variableKind);
+    if (!declaredBy) return Holds::Unknown;
+    return *declaredBy->result ? Holds::Integer : Holds::NoValue;  // int and every handle are integers
+}
+
+const char* Wanted(ParamType type)
+{
+    switch (type) {
+    case ParamType::Integer: return "an integer";
+    case ParamType::Float: return "a float";
+    case ParamType::Text: return "a string";
+    case ParamType::IntTarget: return "an integer variable to write to";
+    case ParamType::FloatTarget: return "a float variable to write to";
+    }
+    return "";
+}
+
+bool Suits(ParamType type, const GivenParam& given, Holds holds)
+{
+    bool variable = given.kind == GivenParam::Kind::Variable;
+    switch (type) {
+    case ParamType::Integer: return holds == Holds::Integer;
+    case ParamType::Float: return holds == Holds::Float;
+    case ParamType::Text: return holds == Holds::Text;
+    case ParamType::IntTarget: return variable && holds == Holds::Integer;
+    case ParamType::FloatTarget: return variable && holds == Holds::Float;
+    }
+    return true;
+}
+
+// Holds the parameters a statement was given against its procedure's entry
+// in the procedure list: more than it reads, or one of a type it does not
+// read, compiles as it always did and is warned about.
+void WarnAboutParams(std::int32_t index, const std::vector<GivenParam>& given)
+{
+    const ProcedureInfo* info = ListedInfo(index);
+    if (!info) return;
+    const std::string name = std::string("'") + info->name + "'";
+    const std::size_t takes = info->params.size();
+    if (given.size() > takes) {
+        Warn(name + " takes " + std::to_string(takes) + (takes == 1 ? " parameter, " : " parameters, ") +
+             std::to_string(given.size()) + " given (the rest are ignored)");
+    }
+    for (std::size_t i = 0; i < given.size() && i < takes; ++i) {
+        const ParamInfo& param = info->params[i];
+        Holds holds = WhatItHolds(given[i]);
+        if (holds == Holds::Unknown || Suits(param.type, given[i], holds)) continue;
+        std::string message = name + " parameter " + std::to_string(i + 1) + " (" + param.name + ") takes " +
+                              Wanted(param.type) + ", " + given[i].text + " is given";
+        if (holds == Holds::NoValue) {
+            message += " (a variable without a value)";
+        } else if (given[i].kind == GivenParam::Kind::Variable) {
+            message += holds == Holds::Float ? " (a float variable)" : " (an integer variable)";
+        } else if (param.type == ParamType::IntTarget || param.type == ParamType::FloatTarget) {
+            message += " (what it writes is lost)";
+        }
+        Warn(message);
+    }
+}
+
+// A timed call whose end is not after its start belongs to no part of the
+// timeline.
+void WarnAboutInterval(const char* name, std::int32_t start, std::int32_t end)
+{
+    if (end > start) return;
+    Warn(std::string("'") + name + "' at " + std::to_string(start) + ";" + std::to_string(end) +
+         (end < start ? " ends before it starts" : " ends where it starts") + " (it never runs)");
+}
+
+// The order after a call's parameter list is meant to be one integer, bare or
+// in brackets. The compiler takes the first number anywhere in the rest of
+// the line (or 32767), so anything else is probably not what was meant.
+bool PlainOrder(std::string_view rest)
+{
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < rest.size() && IsBlank(rest[i])) ++i;
+    };
+    blanks();
+    if (i == rest.size()) return true;
+    bool bracket = rest[i] == '[';
+    if (bracket) {
+        ++i;
+        blanks();
+    }
+    if (i < rest.size() && rest[i] == '-') ++i;
+    std::size_t digits = i;
+    while (i < rest.size() && IsDigit(rest[i])) ++i;
+    if (i == digits) return false;
+    blanks();
+    if (bracket) {
+        if (i == rest.size() || rest[i] != ']') return false;
+        ++i;
+        blanks();
+    }
+    return i == rest.size();
+}
+
 bool CompileInit(LineParser& line)
 {
     ParamBlock block{};
@@ -302,9 +454,11 @@ bool CompileInit(LineParser& line)
             return false;
         }
         line.echo = first;
-        if (!line.ParamList(block, count, cells)) return false;
+        std::vector<GivenParam> given;
+        if (!line.ParamList(block, count, cells, given)) return false;
         const Procedure& proc = gScript.procedures[index];
         if (!EnoughParams(proc, block, count)) return false;
+        WarnAboutParams(index, given);
         Log() << line.echo << "\n";
         proc.handler(&block);
         return true;
@@ -329,9 +483,11 @@ bool CompileInit(LineParser& line)
         var->name = first;
         var->kind = index;
         line.echo = first + " = " + procName;
-        if (!line.ParamList(block, count, cells)) return false;
+        std::vector<GivenParam> given;
+        if (!line.ParamList(block, count, cells, given)) return false;
         const Procedure& proc = gScript.procedures[index];
         if (!EnoughParams(proc, block, count)) return false;
+        WarnAboutParams(index, given);
         Log() << line.echo << "\n";
         var->storage = proc.handler(&block);
         gScript.variables.push_back(std::move(var));
@@ -379,11 +535,15 @@ bool CompileCode(LineParser& line)
     CellStore cells;
     cells.keep = true;
     line.echo = std::to_string(start) + ";" + std::to_string(end) + "; _" + name;
-    if (!line.ParamList(call->params, call->paramCount, cells)) return false;
+    std::vector<GivenParam> given;
+    if (!line.ParamList(call->params, call->paramCount, cells, given)) return false;
     const Procedure& proc = gScript.procedures[index];
     if (!EnoughParams(proc, call->params, call->paramCount)) return false;
+    WarnAboutInterval(proc.name, start, end);
+    WarnAboutParams(index, given);
 
     // The order: the first number after the parameter list, if any.
+    const std::string afterList = line.text.substr(line.pos + 1);
     while (!line.AtEnd() && !IsDigit(line.Peek()) && line.Peek() != '-') ++line.pos;
     call->order = 32767;
     if (!line.AtEnd()) {
@@ -394,6 +554,13 @@ bool CompileCode(LineParser& line)
         v = std::max<long long>(std::min<long long>(v, std::numeric_limits<std::int32_t>::max()),
                                 std::numeric_limits<std::int32_t>::min());
         call->order = static_cast<std::int32_t>(v);
+    }
+    if (!PlainOrder(afterList)) {
+        std::size_t from = 0, to = afterList.size();
+        while (from < to && IsBlank(afterList[from])) ++from;
+        while (to > from && IsBlank(afterList[to - 1])) --to;
+        Warn(std::string("'") + proc.name + "' order '" + afterList.substr(from, to - from) +
+             "' is not a number (the call runs with order " + std::to_string(call->order) + ")");
     }
     call->start = gCompiler.lastBegin;
     call->end = gCompiler.lastEnd;

@@ -1,6 +1,6 @@
 // `miraveld check`: compiles a show's script (running its `.init` part with
 // a headless window and the dialog's presets), builds the timeline and
-// prints it, one line per part.
+// prints it, one line per part. With --werror the script's warnings fail it.
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
@@ -14,15 +14,21 @@
 #include "script/timeline.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 int RunCheck(const std::vector<std::string>& args)
 {
+    // --werror is check's own: the player's options know nothing of it.
+    std::vector<std::string> playArgs = args;
+    auto werror = std::remove(playArgs.begin(), playArgs.end(), std::string("--werror"));
+    const bool warningsFail = werror != playArgs.end();
+    playArgs.erase(werror, playArgs.end());
     PlayOptions options;
     std::string error;
-    if (!ParsePlayOptions(args, options, error)) {
+    if (!ParsePlayOptions(playArgs, options, error)) {
         std::fprintf(stderr, "miraveld check: %s (see miraveld --help)\n", error.c_str());
         return 2;
     }
@@ -67,6 +73,12 @@ int RunCheck(const std::vector<std::string>& args)
             std::printf(" %s:%d[%d]", part.calls[c]->name, part.calls[c]->line, part.calls[c]->order);
         std::printf("\n");
         start = part.end;
+    }
+    if (warningsFail && !gCompiler.warnings.empty()) {
+        std::size_t count = gCompiler.warnings.size();
+        std::fprintf(stderr, "miraveld check: %zu warning%s, which --werror makes errors\n", count,
+                     count == 1 ? "" : "s");
+        return 1;
     }
     return 0;
 }
