@@ -24,6 +24,7 @@ int main(int argc, char** argv)
         if (command == "pack") return RunPack(rest);
         if (command == "unpack") return RunUnpack(rest);
         if (command == "scene") return RunScene(rest);
+        if (command == "procedures") return RunProcedures(rest);
     }
     PlayOptions options;
     std::string error;

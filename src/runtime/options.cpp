@@ -130,7 +130,9 @@ bool LoadPassword(const std::string& passwordFile, bool requireShowForm, std::st
 const char* UsageText()
 {
     return "usage: miraveld [OPTIONS] [SHOW_DIR]          play the show in SHOW_DIR (default: .)\n"
-           "       miraveld check [OPTIONS] [SHOW_DIR]    compile the script, run .init headless, print the timeline\n"
+           "       miraveld check [--werror] [OPTIONS] [SHOW_DIR]\n"
+           "                                              compile the script, run .init headless, print the timeline;\n"
+           "                                              --werror: exit 1 when the script has warnings\n"
            "       miraveld pack -o ARCHIVE [--store] [--solid] [--audio auto|off] [--rar-marker]\n"
            "                     [--password-file FILE] FILE_OR_FOLDER...\n"
            "                                              build a data archive\n"
@@ -138,6 +140,7 @@ const char* UsageText()
            "                                              list or extract a data archive\n"
            "       miraveld scene FILE [--frames F1,F2,...] [--log LOGFILE]\n"
            "                                              print a 3DS scene as the engine loads it, as JSON\n"
+           "       miraveld procedures [NAME]             every script procedure (or the one named) with its parameters\n"
            "\n"
            "options of the player and check:\n"
            "  --headless             render offscreen: no window on screen, no dialog (its presets apply)\n"

@@ -3,9 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 int RunCheck(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
 int RunUnpack(const std::vector<std::string>& args);
 int RunScene(const std::vector<std::string>& args);
+// Prints every script procedure, or the one named, from the procedure list.
+int RunProcedures(const std::vector<std::string>& args);
+
+// The entry of `names` that `word` most likely mistypes (compared without
+// regard to case, a slip in every four characters at most), or empty.
+std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& names);
