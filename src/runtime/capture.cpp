@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kErrorCaption = "Error...";
 constexpr const char* kStreamName = "Technology Demo by gRELTOVa...";
-// A recording without --record-seconds ends at the first frame past 20 s.
-constexpr int kDefaultFrameTotal = 500;
 
 // A set-up step failed: the detail on standard error, then the message of
 // the step under "Error...".
@@ -116,7 +114,7 @@ void CaptureStart()
     }
     c.ready = true;
     int seconds = gPlayer.options.recordSeconds;
-    StartCaptureProgress(c.progress, stderr, c.path, seconds > 0 ? seconds * kCaptureRate : kDefaultFrameTotal);
+    StartCaptureProgress(c.progress, stderr, c.path, seconds > 0 ? seconds * kCaptureRate : CaptureFrameTotal());
 }
 
 bool CaptureFrame()
