@@ -3,8 +3,10 @@
 // and camera names, and for tests. FILE is read through the data library
 // with its own folder as the show folder. Positions are in scene units
 // (the file's divided by 50). With --frames, the scene is then posed at each
-// frame by its tracks (scene/scene_motion.h) and every pose printed; whatever
-// has no track keeps its loaded value.
+// frame by its tracks (scene/scene_motion.h) and every pose printed, each
+// camera with its frame (direction, up, right) and its view matrix (16
+// numbers, column-major as GL takes it); whatever has no track keeps its
+// loaded value.
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
@@ -128,7 +130,11 @@ Json PoseJson(Scene& scene, float frame)
         cameras.push_back(Json{{"origin", Vector(camera.origin)},
                                {"target", Vector(camera.target)},
                                {"fov", camera.fov},
-                               {"roll", camera.roll}});
+                               {"roll", camera.roll},
+                               {"direction", Vector(camera.direction)},
+                               {"up", Vector(camera.up)},
+                               {"right", Vector(camera.right)},
+                               {"viewMatrix", camera.viewMatrix.m}});
     pose["cameras"] = cameras;
     Json lights = Json::array();
     for (const OmniLight& light : scene.lights) lights.push_back(Json{{"position", Vector(light.position)}});

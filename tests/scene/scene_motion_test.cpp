@@ -1,8 +1,11 @@
 // Posing a loaded scene at a frame: what the tracks say goes into the
-// records, and nothing else changes.
+// records, and nothing else changes; SceneMotion's frame for the show time,
+// and SceneLightAmbient.
 #include "scene_test_support.h"
 
 #include "scene/scene_motion.h"
+#include "script/timeline.h"
+#include "support/param_block.h"
 
 #include <cstring>
 
@@ -142,6 +145,153 @@ TEST_F(SceneTest, PosingLightsAndObjectsLeavesTheCameras)
     EXPECT_EQ(scene->cameras[0].fov, posed->cameras[0].fov);
     EXPECT_EQ(scene->cameras[0].roll, posed->cameras[0].roll);
     EXPECT_TRUE(Pose(*scene) == Pose(*posed));
+}
+
+bool SameBits(const void* a, const void* b, std::size_t size)
+{
+    return std::memcmp(a, b, size) == 0;
+}
+
+// Every field an evaluation writes, bit for bit.
+void ExpectSameCamera(const SceneCamera& got, const SceneCamera& want)
+{
+    EXPECT_TRUE(SameBits(&got.origin, &want.origin, sizeof got.origin));
+    EXPECT_TRUE(SameBits(&got.target, &want.target, sizeof got.target));
+    EXPECT_EQ(got.fov, want.fov);
+    EXPECT_EQ(got.roll, want.roll);
+    EXPECT_TRUE(SameBits(&got.direction, &want.direction, sizeof got.direction));
+    EXPECT_TRUE(SameBits(&got.up, &want.up, sizeof got.up));
+    EXPECT_TRUE(SameBits(&got.right, &want.right, sizeof got.right));
+    EXPECT_TRUE(SameBits(got.viewMatrix.m, want.viewMatrix.m, sizeof got.viewMatrix.m));
+}
+
+void* RunSceneMotion(std::int32_t camera, std::int32_t f0, std::int32_t f1, std::int32_t t0, std::int32_t t1)
+{
+    const std::int32_t values[] = {0, 0, 0, camera, f0, f1, t0, t1};
+    TestParams p{std::span<const std::int32_t>(values)};
+    return ProcSceneMotion(&p.block);
+}
+
+class SceneMotionTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        ResetTimeline();
+    }
+    void TearDown() override
+    {
+        ResetTimeline();
+        SceneTest::TearDown();
+    }
+};
+
+TEST_F(SceneMotionTest, TheShowTimeGivesTheFrame)
+{
+    struct Case {
+        const char* name;
+        double time;
+        std::int32_t f0, f1, t0, t1;
+        float frame;
+    } cases[] = {
+        {"one frame every four hundredths", 100, 0, 100, 0, 400, 25},
+        {"at the start", 0, 0, 100, 0, 400, 0},
+        {"at the end", 400, 0, 100, 0, 400, 100},
+        {"a fraction", 50.5, 0, 100, 0, 100, 50.5f},
+        {"after the end: extrapolated", 600, 0, 100, 0, 400, 150},
+        {"before the start: extrapolated", 50, 10, 20, 100, 200, 5},
+        {"backwards", 150, 80, 20, 100, 200, 50},
+        {"no window, before it", 99.5, 10, 60, 100, 100, 10},
+        {"no window, at it", 100, 10, 60, 100, 100, 60},
+        {"no window, after it", 500, 10, 60, 100, 100, 60},
+    };
+    auto expected = LoadScene(MovingScene());
+    ASSERT_TRUE(expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& scene = LoadFirstSlot(MovingScene());
+        gTimeline.showTime = c.time;
+        EXPECT_EQ(RunSceneMotion(0, c.f0, c.f1, c.t0, c.t1), nullptr);
+        PoseScene(*expected, expected->cameras[0], c.frame);
+        ExpectSameCamera(scene.cameras[0], expected->cameras[0]);
+        EXPECT_TRUE(Pose(scene) == Pose(*expected));
+        // Only the camera named is evaluated.
+        const Vector3 never{};
+        EXPECT_TRUE(SameBits(&scene.cameras[1].direction, &never, sizeof never));
+    }
+}
+
+TEST_F(SceneMotionTest, ACameraWithoutTracksGetsItsFrameFromItsLoadedValues)
+{
+    Scene& scene = LoadFirstSlot(MovingScene());
+    auto loaded = LoadScene(MovingScene());
+    ASSERT_TRUE(loaded);
+    gTimeline.showTime = 30;
+    RunSceneMotion(1, 0, 100, 0, 100);
+    SceneCamera& still = scene.cameras[1];
+    ExpectVector(still.origin, loaded->cameras[1].origin);
+    ExpectVector(still.target, loaded->cameras[1].target);
+    EXPECT_EQ(still.fov, 45.0f);
+    EXPECT_EQ(still.roll, 0.0f);
+    // Looking from (1, 2, 3) to (4, 5, 6), in file units.
+    const float third = 0.57735027f, half = 0.70710678f, sixth = 0.40824829f;
+    EXPECT_NEAR(still.direction.x, third, 1e-6);
+    EXPECT_NEAR(still.direction.z, third, 1e-6);
+    EXPECT_NEAR(still.right.x, half, 1e-6);
+    EXPECT_NEAR(still.right.y, -half, 1e-6);
+    EXPECT_NEAR(still.up.y, -sixth, 1e-6);
+    EXPECT_NEAR(still.up.z, 2 * sixth, 1e-6);
+    EXPECT_EQ(still.viewMatrix.m[15], 1.0f);
+    // Rebuilt on every call, whatever the records were left holding.
+    SceneCamera first;
+    first.direction = still.direction;
+    first.up = still.up;
+    first.right = still.right;
+    first.viewMatrix = still.viewMatrix;
+    still.direction = still.up = still.right = Vector3{9, 9, 9};
+    still.viewMatrix.Zero();
+    gTimeline.showTime = 70;
+    RunSceneMotion(1, 0, 100, 0, 100);
+    first.origin = still.origin;
+    first.target = still.target;
+    first.fov = still.fov;
+    first.roll = still.roll;
+    ExpectSameCamera(still, first);
+    // The animated camera was not evaluated.
+    ExpectVector(scene.cameras[0].origin, loaded->cameras[0].origin);
+    EXPECT_EQ(scene.cameras[0].viewMatrix.m[15], 0.0f);
+}
+
+TEST_F(SceneMotionTest, PosingTheWholeSceneEvaluatesEveryCamera)
+{
+    auto scene = LoadScene(MovingScene());
+    auto one = LoadScene(MovingScene());
+    ASSERT_TRUE(scene && one);
+    PoseScene(*scene, 40.0f);
+    for (std::size_t i = 0; i < scene->cameras.size(); ++i) {
+        SCOPED_TRACE(i);
+        EvaluateCamera(one->cameras[i], 40.0f);
+        ExpectSameCamera(scene->cameras[i], one->cameras[i]);
+        EXPECT_EQ(scene->cameras[i].viewMatrix.m[15], 1.0f);
+    }
+}
+
+TEST_F(SceneMotionTest, SceneLightAmbientCopiesTheFourCellsBitForBit)
+{
+    Scene& scene = LoadFirstSlot(MovingScene());
+    const std::array<float, 4> diffuse = scene.lights[1].diffuse;
+    const std::array<float, 4> other = scene.lights[0].ambient;
+    // A quiet NaN with payload, passed as an integer cell: its bits arrive unchanged.
+    const std::int32_t nanBits = 0x7FC00001;
+    TestParams p{0, 1, 0.25f, 0.5f, 1.0f, nanBits};
+    ProcSceneLightAmbient(&p.block);
+    const std::array<float, 4>& ambient = scene.lights[1].ambient;
+    EXPECT_EQ(ambient[0], 0.25f);
+    EXPECT_EQ(ambient[1], 0.5f);
+    EXPECT_EQ(ambient[2], 1.0f);
+    EXPECT_TRUE(SameBits(&ambient[3], &nanBits, sizeof nanBits));
+    EXPECT_TRUE(SameBits(scene.lights[1].diffuse.data(), diffuse.data(), sizeof diffuse));
+    EXPECT_EQ(scene.lights[0].ambient, other);  // the other light is left alone
 }
 
 }  // namespace

@@ -18,6 +18,16 @@ std::unique_ptr<Scene> LoadScene(const SceneFile& file)
     return LoadSceneBytes(WriteSceneFile(file));
 }
 
+Scene& LoadFirstSlot(const SceneFile& file)
+{
+    ResetScenes();
+    Scene& scene = gScenes.scenes[0];
+    EXPECT_TRUE(ReadSceneData(scene, WriteSceneFile(file)));
+    PrepareSceneGroups(scene);
+    gScenes.sceneCount = 1;
+    return scene;
+}
+
 SceneFileMesh CubeMesh(const std::string& material)
 {
     SceneFileMesh mesh;

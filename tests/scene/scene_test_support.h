@@ -17,6 +17,9 @@
 // keyframer, group arrays). Null when the file was refused.
 std::unique_ptr<Scene> LoadSceneBytes(std::vector<std::uint8_t> bytes);
 std::unique_ptr<Scene> LoadScene(const SceneFile& file);
+// Empties the slots and loads the file into slot 0 as SceneLoad would, for
+// the procedures that take a scene number.
+Scene& LoadFirstSlot(const SceneFile& file);
 
 // A closed cube of 12 triangles over 8 shared vertices (side 100 in file
 // units, so 2 in scene units), with mapping coordinates and one group

@@ -2,6 +2,7 @@
 // on the fixture scenes.
 #include "scene_test_support.h"
 
+#include "scene/scene_motion.h"
 #include "support/run_binary.h"
 
 #include <charconv>
@@ -53,6 +54,18 @@ void ExpectVector(const json& value, const Vector3& v)
     EXPECT_EQ(F(value[0]), v.x);
     EXPECT_EQ(F(value[1]), v.y);
     EXPECT_EQ(F(value[2]), v.z);
+}
+
+// A posed camera's frame and view matrix as printed: exactly the evaluated
+// camera's floats.
+void ExpectCameraFrame(const json& printed, const SceneCamera& camera)
+{
+    ExpectVector(printed["direction"], camera.direction);
+    ExpectVector(printed["up"], camera.up);
+    ExpectVector(printed["right"], camera.right);
+    const json& view = printed["viewMatrix"];
+    ASSERT_EQ(view.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(F(view[i]), camera.viewMatrix.m[i]) << "element " << i;
 }
 
 TEST(SceneTool, PrintsTheSceneAndItsPoses)
@@ -122,6 +135,12 @@ TEST(SceneTool, PrintsTheSceneAndItsPoses)
         // A camera without tracks keeps its loaded values.
         ExpectVector(pose["cameras"][1]["origin"], scene->cameras[1].origin);
         EXPECT_EQ(F(pose["cameras"][1]["fov"]), 45.0f);
+        // Every camera with its frame and view matrix at this frame.
+        for (std::size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(scene->cameras[k].name);
+            EvaluateCamera(scene->cameras[k], frames[i]);
+            ExpectCameraFrame(pose["cameras"][k], scene->cameras[k]);
+        }
         ExpectVector(pose["lights"][0]["position"], scene->lights[0].positionTrack->Evaluate(frames[i]));
         SceneObject& o = scene->objects[0];
         ExpectVector(pose["objects"][0]["position"], o.positionTrack->Evaluate(frames[i]));
@@ -134,6 +153,14 @@ TEST(SceneTool, PrintsTheSceneAndItsPoses)
         EXPECT_EQ(F(pose["objects"][1]["rotation"][3]), 0.0f);
     }
     EXPECT_EQ(out["poses"][4]["cameras"][0]["fov"], 80);  // past the last key
+    // At frame 0 "cam" stands at (0, -10, 2) looking along +y, unrolled:
+    // the eye axes are x, z and -y, so the matrix (column-major) is
+    // written out by hand here.
+    const json& cam0 = out["poses"][0]["cameras"][0];
+    EXPECT_EQ(cam0["direction"], json::array({0, 1, 0}));
+    EXPECT_EQ(cam0["up"], json::array({0, 0, 1}));
+    EXPECT_EQ(cam0["right"], json::array({1, 0, 0}));
+    EXPECT_EQ(cam0["viewMatrix"], json::array({1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -2, -10, 1}));
     // On a key, a track gives the key's value.
     EXPECT_EQ(out["poses"][0]["objects"][0]["position"], json::array({0, 0, 0}));
     EXPECT_EQ(out["poses"][3]["objects"][0]["position"], json::array({2, 2, 0}));
