@@ -1,5 +1,7 @@
 #include "fx/fx_procedures.h"
 
+#include "fx/parallax.h"
+#include "fx/particles.h"
 #include "fx/planes.h"
 
 void RegisterFxProcedures()
@@ -8,4 +10,15 @@ void RegisterFxProcedures()
     BindProcedure("TexPlaneShow", ProcTexPlaneShow);
     BindProcedure("TexPlaneFadeIn", ProcTexPlaneFadeIn);
     BindProcedure("TexPlaneFade", ProcTexPlaneFade);
+    BindProcedure("ParallaxScrolling", ProcParallaxScrolling);
+    BindProcedure("PSystemInit", ProcPSystemInit);
+    BindProcedure("PSystemSetCount", ProcPSystemSetCount);
+    BindProcedure("PSystemSetSize", ProcPSystemSetSize);
+    BindProcedure("PSystemSetEmiter", ProcPSystemSetEmiter);
+    BindProcedure("PSystemVector", ProcPSystemVector);
+    BindProcedure("PSystemTarget", ProcPSystemTarget);
+    BindProcedure("PSystemColor", ProcPSystemColor);
+    BindProcedure("PSystemPosition", ProcPSystemPosition);
+    BindProcedure("PSystemMotion", ProcPSystemMotion);
+    BindProcedure("PSystemRender", ProcPSystemRender);
 }

@@ -1,0 +1,64 @@
+// Parallax layers: two additive quads whose texture coordinates slide with
+// the show time; the textures repeat through GL's default wrap mode.
+#include "fx/parallax.h"
+
+#include "media/textures.h"
+#include "script/timeline.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+namespace {
+
+// Layers never get more opaque than this.
+constexpr float kMaxLayerOpacity = 0.2f;
+// Hundredths of a second per texture width of the near layer.
+constexpr float kNearScrollPeriod = 700.0f;
+
+// Grows without a lower bound: GL's colour clamping turns a negative opacity
+// before the start into 0. Equal times switch the layers on at once.
+float LayerOpacity(std::int32_t start, std::int32_t end)
+{
+    const float now = static_cast<float>(gTimeline.showTime);
+    float a;
+    if (start == end)
+        a = now < static_cast<float>(start) ? 0.0f : kMaxLayerOpacity;
+    else
+        a = (now - static_cast<float>(start)) / (static_cast<float>(end) - static_cast<float>(start));
+    return a > kMaxLayerOpacity ? kMaxLayerOpacity : a;
+}
+
+void ScrolledQuad(float w, float h, float d, float u)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(1.0f + u, 0.0f);
+    glVertex3f(w, -h, -d);
+    glTexCoord2f(1.0f + u, 1.0f);
+    glVertex3f(w, h, -d);
+    glTexCoord2f(u, 1.0f);
+    glVertex3f(-w, h, -d);
+    glTexCoord2f(u, 0.0f);
+    glVertex3f(-w, -h, -d);
+    glEnd();
+}
+
+}  // namespace
+
+void* ProcParallaxScrolling(ParamBlock* p)
+{
+    const float a = LayerOpacity(IntParam(p, 5), IntParam(p, 6));
+    float u = static_cast<float>(gTimeline.showTime) / kNearScrollPeriod;
+    const float w = IntParam(p, 2) / 100.0f;
+    const float h = IntParam(p, 3) / 100.0f;
+    const float d = IntParam(p, 4) / 100.0f;
+
+    glEnable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, a);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (BindTextureIndex(IntParam(p, 0))) ScrolledQuad(w, h, d, u);
+    u *= 0.5f;
+    if (BindTextureIndex(IntParam(p, 1))) ScrolledQuad(w, h, d, u);
+    glDisable(GL_BLEND);
+    return nullptr;
+}

@@ -1,0 +1,207 @@
+// Parallax layers drawn into a real GL context and read back: opacity over
+// the span, the two scroll speeds, and the state the frame leaves them.
+#include "fx/parallax.h"
+
+#include "media/textures.h"
+#include "script/timeline.h"
+#include "support/gl_context.h"
+#include "support/param_block.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kSize = 64;
+
+class ParallaxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetTextures();
+        ResetTimeline();
+    }
+    void TearDown() override
+    {
+        ResetTextures();
+        ResetTimeline();
+    }
+
+    // An 8 x 8 RGB picture whose columns are `colour(x)`.
+    int AddColumns(const std::function<std::array<int, 3>(int)>& colour)
+    {
+        auto entry = std::make_unique<TextureEntry>();
+        entry->name = "layer" + std::to_string(gTextures.count);
+        entry->width = entry->height = 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::array<int, 3> c = colour(x);
+                entry->pixels.insert(entry->pixels.end(), {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2])});
+            }
+        const int index = gTextures.count++;
+        gTextures.items[index] = std::move(entry);
+        UploadTextureAt(index);
+        return index;
+    }
+
+    // Black, the plane view of TexPlaneShow (x and y from -1 to 1 span the
+    // viewport), texturing on, the depth and alpha tests off.
+    void PrepareFrame()
+    {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_LIGHTING);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glOrtho(-1.0, 1.0, -1.0, 1.0, 0.0, 100.0);
+    }
+
+    void Draw(int nearTexture, int farTexture, std::int32_t start, std::int32_t end, double showTime)
+    {
+        gTimeline.showTime = showTime;
+        TestParams params{nearTexture, farTexture, 100, 100, 50, start, end};
+        ProcParallaxScrolling(&params.block);
+    }
+
+    static std::array<int, 3> At(int x, int y)
+    {
+        std::uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+    TestGLContext gl{kSize, kSize};
+};
+
+TEST_F(ParallaxTest, OpacityGrowsOverAFifthOfTheSpanAndStays)
+{
+    REQUIRE_GL(gl);
+    // The same white picture for both layers: twice the opacity shows.
+    const int white = AddColumns([](int) { return std::array{255, 255, 255}; });
+    struct Case {
+        const char* what;
+        std::int32_t start, end;
+        double showTime;
+        int grey;  // 2 x opacity x 255
+    };
+    const Case cases[] = {
+        {"before the start", 0, 1000, -300, 0},
+        {"at the start", 0, 1000, 0, 0},
+        {"a tenth of the span: 0.1", 0, 1000, 100, 51},
+        {"a fifth: 0.2", 0, 1000, 200, 102},
+        {"half way: still 0.2", 0, 1000, 500, 102},
+        {"after the end: still 0.2", 0, 1000, 5000, 102},
+        {"a later span", 2000, 3000, 2050, 26},
+        {"equal times, before", 700, 700, 699, 0},
+        {"equal times, at", 700, 700, 700, 102},
+        {"equal times, after", 700, 700, 9000, 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareFrame();
+        Draw(white, white, c.start, c.end, c.showTime);
+        for (auto [x, y] : {std::pair{32, 32}, {2, 2}, {61, 61}}) {
+            const std::array<int, 3> got = At(x, y);
+            EXPECT_NEAR(got[0], c.grey, 3) << x << "," << y;
+            EXPECT_NEAR(got[2], c.grey, 3) << x << "," << y;
+        }
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+}
+
+TEST_F(ParallaxTest, NearLayerScrollsAWidthPerSevenSecondsAndFarHalfAsFast)
+{
+    REQUIRE_GL(gl);
+    // Left half lit, right half dark: red in the near picture, green in the far one.
+    const int nearLayer = AddColumns([](int x) { return std::array{x < 4 ? 255 : 0, 0, 0}; });
+    const int farLayer = AddColumns([](int x) { return std::array{0, x < 4 ? 255 : 0, 0}; });
+    struct Case {
+        const char* what;
+        double showTime;
+        bool nearShifted, farShifted;  // shifted by half a width
+    };
+    const Case cases[] = {
+        {"at 0", 0, false, false},
+        {"3.5 s: the near layer half a width on", 350, true, false},
+        {"7 s: the near layer back in place, the far one half a width on", 700, false, true},
+        {"14 s: both back in place", 1400, false, false},
+        {"21 s", 2100, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareFrame();
+        // Full opacity from the start on.
+        Draw(nearLayer, farLayer, 0, 0, c.showTime);
+        // Pixels 16 and 48 sample the middles of the two halves.
+        const int lit = 51;
+        EXPECT_NEAR(At(16, 32)[0], c.nearShifted ? 0 : lit, 3) << "near, left";
+        EXPECT_NEAR(At(48, 32)[0], c.nearShifted ? lit : 0, 3) << "near, right";
+        if (c.showTime != 350) {
+            EXPECT_NEAR(At(16, 32)[1], c.farShifted ? 0 : lit, 3) << "far, left";
+            EXPECT_NEAR(At(48, 32)[1], c.farShifted ? lit : 0, 3) << "far, right";
+        } else {
+            // A quarter width on: the lit half now spans pixels 48 to 16 over the wrap.
+            EXPECT_NEAR(At(0, 32)[1], lit, 3) << "far, left edge";
+            EXPECT_NEAR(At(32, 32)[1], 0, 3) << "far, middle";
+        }
+    }
+}
+
+TEST_F(ParallaxTest, LayersDrawWithTheStateTheFrameLeft)
+{
+    REQUIRE_GL(gl);
+    const int white = AddColumns([](int) { return std::array{255, 255, 255}; });
+    // The start-up alpha test passes alpha 1 only: the layers do not show.
+    PrepareFrame();
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_EQUAL, 1.0f);
+    Draw(white, white, 0, 0, 100);
+    EXPECT_EQ(At(32, 32)[0], 0);
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+
+    // A texture outside the table leaves its layer out; the other still shows.
+    struct Case {
+        const char* what;
+        int nearTexture, farTexture;
+        int grey;
+    };
+    const Case cases[] = {
+        {"both", white, white, 102},
+        {"near past the table", white + 5, white, 51},
+        {"far negative", white, -1, 51},
+        {"neither", -1, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareFrame();
+        Draw(c.nearTexture, c.farTexture, 0, 0, 100);
+        EXPECT_NEAR(At(32, 32)[0], c.grey, 3);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+
+    // Matrices are the frame's: a half-size view in the model-view matrix
+    // puts the layers on the middle half only, and is still there after.
+    PrepareFrame();
+    glScalef(0.5f, 0.5f, 1.0f);
+    GLfloat before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    Draw(white, white, 0, 0, 100);
+    EXPECT_NEAR(At(32, 32)[0], 102, 3);
+    EXPECT_EQ(At(4, 32)[0], 0);
+    GLfloat after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
+}
+
+}  // namespace
