@@ -1,5 +1,7 @@
 #include "fx/fx_procedures.h"
 
+#include "fx/gotohell.h"
+#include "fx/motion_blur.h"
 #include "fx/parallax.h"
 #include "fx/particles.h"
 #include "fx/planes.h"
@@ -21,4 +23,15 @@ void RegisterFxProcedures()
     BindProcedure("PSystemPosition", ProcPSystemPosition);
     BindProcedure("PSystemMotion", ProcPSystemMotion);
     BindProcedure("PSystemRender", ProcPSystemRender);
+    BindProcedure("PrepareGoToHell", ProcPrepareGoToHell);
+    BindProcedure("GoToHell", ProcGoToHell);
+    BindProcedure("InitMotionBlur", ProcInitMotionBlur);
+    BindProcedure("MotionBlur", ProcMotionBlur);
+}
+
+void ResetFx()
+{
+    ResetGoToHell();
+    ResetScreenCopy();
+    ResetParticles();
 }
