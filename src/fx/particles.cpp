@@ -176,17 +176,27 @@ std::int32_t LiveCountAt(const ParticleSystem& system, float t)
     return static_cast<std::int32_t>(wanted);
 }
 
-void Square(float size)
+// One sprite: the square of half-size `size` at z = 0, turned by the
+// billboard matrix and moved to `centre`. The corners are placed here, with
+// the model-view matrix left identity, instead of loading the translation
+// and the billboard into it for each sprite: the vertices are the same, and
+// without a matrix change between them GL can draw consecutive sprites of
+// unchanged state as one batch.
+void Square(const Vector3& centre, const Matrix4& billboard, float size)
 {
+    const float* b = billboard.m;
+    // The billboard's first two columns: where the square's x and y axes go.
+    const float ux = b[0] * size, uy = b[1] * size, uz = b[2] * size;
+    const float vx = b[4] * size, vy = b[5] * size, vz = b[6] * size;
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(size, size, 0.0f);
+    glVertex3f(centre.x + (ux + vx), centre.y + (uy + vy), centre.z + (uz + vz));
     glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(size, -size, 0.0f);
+    glVertex3f(centre.x + (ux - vx), centre.y + (uy - vy), centre.z + (uz - vz));
     glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-size, size, 0.0f);
+    glVertex3f(centre.x + (-ux + vx), centre.y + (-uy + vy), centre.z + (-uz + vz));
     glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-size, -size, 0.0f);
+    glVertex3f(centre.x + (-ux - vx), centre.y + (-uy - vy), centre.z + (-uz - vz));
     glEnd();
 }
 
@@ -375,13 +385,12 @@ void* ProcPSystemRender(ParamBlock* p)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    glLoadIdentity();
 
+    const Matrix4& billboard = gParticles.billboard;
     const bool hasBase = system->baseTexture >= 0;
     for (std::int32_t i = 0; i < system->liveCount; ++i) {
         const Particle& particle = system->particles[static_cast<std::size_t>(i)];
-        glLoadIdentity();
-        glTranslatef(particle.position.x, particle.position.y, particle.position.z);
-        glMultMatrixf(gParticles.billboard.m);
 
         const Vector3 offset = Subtract(particle.position, system->target);
         float f = std::sqrt(system->fadeScale * Dot(offset, offset));
@@ -395,7 +404,7 @@ void* ProcPSystemRender(ParamBlock* p)
             glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
             MixColour(*system, 1.0f - f, f);
             glDisable(GL_BLEND);
-            if (bound) Square(particle.size);
+            if (bound) Square(particle.position, billboard, particle.size);
         }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
@@ -403,7 +412,7 @@ void* ProcPSystemRender(ParamBlock* p)
         const bool bound = BindTextureIndex(system->mainTexture);
         glEnable(GL_TEXTURE_2D);
         MixColour(*system, f, 1.0f - f);
-        if (bound) Square(particle.size);
+        if (bound) Square(particle.position, billboard, particle.size);
     }
 
     glDepthMask(GL_TRUE);

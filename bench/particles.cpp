@@ -1,0 +1,159 @@
+// Particle cost: ten systems of 2000 live particles each, every particle
+// drawn as a base and a main sprite, headless at 640 x 480 (llvmpipe),
+// against an empty frame (the clear alone). Motion alone shows the share of
+// the simulation; drawing alone that of the 40 000 immediate-mode squares.
+// The argument is how far back the view stands, in hundredths of a scene
+// unit: at 0 the systems are 0.9 in front of it and their smallest sprites
+// (half-size 0.01) cover about 23 x 31 pixels each; 400 puts them at a
+// scene camera's distance, 4.9 away. Each frame ends with glFinish, so the
+// rasteriser's work is counted, and the show time steps 4 hundredths per
+// frame, as a recording does.
+#include <benchmark/benchmark.h>
+
+#include "fx/particles.h"
+#include "media/textures.h"
+#include "script/timeline.h"
+#include "support/gl_context.h"
+#include "support/param_block.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kSystems = 10;
+constexpr std::int32_t kParticles = 2000;
+
+// A 32 x 32 RGBA dot whose opacity falls off from the middle.
+int AddDot(const std::string& name)
+{
+    auto entry = std::make_unique<TextureEntry>();
+    entry->name = name;
+    entry->width = entry->height = 32;
+    entry->format = kTextureRgba;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
+            const auto a = static_cast<std::uint8_t>(d < 1.0 ? 255 * (1.0 - d) : 0);
+            entry->pixels.insert(entry->pixels.end(), {255, 255, 255, a});
+        }
+    const int index = gTextures.count++;
+    gTextures.items[index] = std::move(entry);
+    UploadTextureAt(index);
+    return index;
+}
+
+void Call(ProcHandler handler, std::initializer_list<std::int32_t> values)
+{
+    const std::vector<std::int32_t> cells(values);
+    TestParams params{std::span<const std::int32_t>{cells}};
+    handler(&params.block);
+}
+
+// Ten fountains side by side in front of a 45-degree 4:3 view, each with
+// 2000 particles alive from the first frame (rate 2000 x t^2, started 2 s
+// before it), thrown up and sideways and re-born as they leave the box.
+struct ParticleFrame {
+    TestGLContext gl{kWidth, kHeight};
+
+    bool Prepare(std::int64_t viewBack, bool withBase)
+    {
+        if (!gl.Ok()) return false;
+        ResetParticles();
+        ResetTextures();
+        ResetTimeline();
+        const int spark = AddDot("spark");
+        const int ember = AddDot("ember");
+        for (int s = 0; s < kSystems; ++s) {
+            Call(ProcPSystemInit, {s, kParticles, 2000000, spark, withBase ? ember : -1, 4000});
+            Call(ProcPSystemSetSize, {s, 1, 1});
+            Call(ProcPSystemSetEmiter, {s, -40 + 9 * s, -20, -90, 0, 100, 0, 10, 10});
+            Call(ProcPSystemVector, {s, 0, 0, 100, 0, 30, 50, 0, 0, 0, 0, -50});
+            Call(ProcPSystemVector, {s, 1, 100, 0, 0, -10, 10, 0, 0, 0, 0, 0});
+            Call(ProcPSystemTarget, {s, -40 + 9 * s, -20, -90});
+        }
+        glViewport(0, 0, kWidth, kHeight);
+        glEnable(GL_TEXTURE_2D);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
+        // As a camera's view, in the projection matrix.
+        glTranslated(0.0, 0.0, -static_cast<double>(viewBack) / 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gTimeline.showTime = 200.0;
+        Move();
+        return ParticleSystemAt(kSystems - 1)->liveCount == kParticles;
+    }
+
+    static void Clear()
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    static void Move()
+    {
+        for (std::int32_t s = 0; s < kSystems; ++s) Call(ProcPSystemMotion, {s, 0});
+    }
+
+    static void Render()
+    {
+        for (std::int32_t s = 0; s < kSystems; ++s) Call(ProcPSystemRender, {s});
+    }
+};
+
+template <typename Draw>
+void RunFrames(benchmark::State& state, Draw draw)
+{
+    ParticleFrame frame;
+    if (!frame.Prepare(state.range(0), state.range(1) != 0)) {
+        state.SkipWithError("no GL context or the systems did not fill");
+        return;
+    }
+    for (auto _ : state) {
+        gTimeline.showTime += 4.0;
+        draw();
+        glFinish();
+    }
+    state.counters["particles"] = kSystems * kParticles;
+}
+
+void BM_EmptyFrame(benchmark::State& state)
+{
+    RunFrames(state, [] { ParticleFrame::Clear(); });
+}
+BENCHMARK(BM_EmptyFrame)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MotionOnly(benchmark::State& state)
+{
+    RunFrames(state, [] { ParticleFrame::Move(); });
+}
+BENCHMARK(BM_MotionOnly)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderOnly(benchmark::State& state)
+{
+    RunFrames(state, [] {
+        ParticleFrame::Clear();
+        ParticleFrame::Render();
+    });
+}
+BENCHMARK(BM_RenderOnly)->ArgsProduct({{0, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TenSystems(benchmark::State& state)
+{
+    RunFrames(state, [] {
+        ParticleFrame::Clear();
+        ParticleFrame::Move();
+        ParticleFrame::Render();
+    });
+}
+BENCHMARK(BM_TenSystems)->ArgsProduct({{0, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
