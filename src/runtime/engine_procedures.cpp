@@ -24,6 +24,7 @@ void ResetEngineState()
     ResetMedia();
     ResetScenes();
     ResetRenderState();
+    ResetFx();
     ResetScriptTables();
     ResetCompiler();
     ResetTimeline();
