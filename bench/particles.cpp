@@ -2,10 +2,12 @@
 // drawn as a base and a main sprite, headless at 640 x 480 (llvmpipe),
 // against an empty frame (the clear alone). Motion alone shows the share of
 // the simulation; drawing alone that of the 40 000 immediate-mode squares.
-// The argument is how far back the view stands, in hundredths of a scene
-// unit: at 0 the systems are 0.9 in front of it and their smallest sprites
-// (half-size 0.01) cover about 23 x 31 pixels each; 400 puts them at a
-// scene camera's distance, 4.9 away. Each frame ends with glFinish, so the
+// The first argument is how far back the view stands, in hundredths of a
+// scene unit: at 0 the systems are 0.9 in front of it and their smallest
+// sprites (half-size 0.01) cover about 23 x 31 pixels each; 400 puts them at
+// a scene camera's distance, 4.9 away. The second is 1 with base sprites, 0
+// without: a base sprite is drawn unblended between blended main sprites, so
+// every sprite is a draw of its own, while main sprites alone batch. Each frame ends with glFinish, so the
 // rasteriser's work is counted, and the show time steps 4 hundredths per
 // frame, as a recording does.
 #include <benchmark/benchmark.h>
