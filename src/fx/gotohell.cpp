@@ -12,6 +12,28 @@
 
 GoToHellMesh gGoToHell;
 
+namespace {
+
+// Every triangle as its own batch, in index order, its corners in stored
+// order.
+void DrawGoToHellMesh()
+{
+    for (const auto& triangle : gGoToHell.triangles) {
+        glBegin(GL_TRIANGLES);
+        for (std::int32_t k : triangle) {
+            const Vector3& p = gGoToHell.positions[static_cast<std::size_t>(k)];
+            const Vector3& rest = gGoToHell.restPositions[static_cast<std::size_t>(k)];
+            // Blue falls off fastest towards the sunken centre: a red cast.
+            glColor3f(1.0f + 0.5f * p.z, 1.0f + 0.75f * p.z, 1.0f + 1.25f * p.z);
+            glTexCoord2f((rest.x + 1.0f) / 2.0f, (rest.y + 1.0f) / 2.0f);
+            glVertex3f(p.x, p.y, p.z);
+        }
+        glEnd();
+    }
+}
+
+}  // namespace
+
 bool BuildGoToHellMesh(std::int32_t rings, std::int32_t segments)
 {
     if (rings < 1 || segments < 2 || std::int64_t{rings} * segments > kMaxGoToHellRingVertices) {
@@ -92,28 +114,6 @@ void ResetGoToHell()
 {
     gGoToHell = GoToHellMesh{};
 }
-
-namespace {
-
-// Every triangle as its own batch, in index order, its corners in stored
-// order.
-void DrawGoToHellMesh()
-{
-    for (const auto& triangle : gGoToHell.triangles) {
-        glBegin(GL_TRIANGLES);
-        for (std::int32_t k : triangle) {
-            const Vector3& p = gGoToHell.positions[static_cast<std::size_t>(k)];
-            const Vector3& rest = gGoToHell.restPositions[static_cast<std::size_t>(k)];
-            // Blue falls off fastest towards the sunken centre: a red cast.
-            glColor3f(1.0f + 0.5f * p.z, 1.0f + 0.75f * p.z, 1.0f + 1.25f * p.z);
-            glTexCoord2f((rest.x + 1.0f) / 2.0f, (rest.y + 1.0f) / 2.0f);
-            glVertex3f(p.x, p.y, p.z);
-        }
-        glEnd();
-    }
-}
-
-}  // namespace
 
 void* ProcPrepareGoToHell(ParamBlock* params)
 {
