@@ -4,6 +4,8 @@
 // search alone at growing face counts, to show it stays close to linear.
 #include <benchmark/benchmark.h>
 
+#include "grid_mesh.h"
+
 #include "datalib/datalib.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
@@ -12,32 +14,6 @@
 #include <filesystem>
 
 namespace {
-
-// A flat grid of (columns x rows) quads, two triangles each, with mapping
-// coordinates and one material group holding every face.
-SceneFileMesh GridMesh(int columns, int rows)
-{
-    SceneFileMesh mesh;
-    mesh.texCoords.emplace();
-    for (int y = 0; y <= rows; ++y) {
-        for (int x = 0; x <= columns; ++x) {
-            mesh.vertices.push_back(Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>((x * y) % 7)});
-            mesh.texCoords->push_back({static_cast<float>(x) / columns, static_cast<float>(y) / rows});
-        }
-    }
-    SceneFileGroup group{"mat", {}};
-    auto at = [&](int x, int y) { return static_cast<std::uint16_t>(y * (columns + 1) + x); };
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            group.faces.push_back(static_cast<std::uint16_t>(mesh.faces.size()));
-            mesh.faces.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1), 0});
-            group.faces.push_back(static_cast<std::uint16_t>(mesh.faces.size()));
-            mesh.faces.push_back({at(x, y), at(x + 1, y + 1), at(x, y + 1), 0});
-        }
-    }
-    mesh.groups.push_back(group);
-    return mesh;
-}
 
 // Face counts are 16-bit per object: two objects of 50 000 triangles.
 std::vector<std::uint8_t> HundredThousandTriangles()

@@ -6,4 +6,6 @@ void ResetRenderState()
 {
     gRender.flightProjectionA.Identity();
     gRender.flightProjectionB.Identity();
+    gRender.untexturedNoted.clear();
+    gRender.extraLightsNoted.clear();
 }

@@ -3,13 +3,22 @@
 
 #include "math/matrix4.h"
 
+#include <vector>
+
+struct Scene;
+
 struct RenderState {
     // Two projections the light-map flight renderer multiplies onto its own;
     // identity from start-up on, changed by nothing.
     Matrix4 flightProjectionA;
     Matrix4 flightProjectionB;
+    // Scenes whose drawing has already logged what it leaves out: each says
+    // it once, not in every frame it is drawn.
+    std::vector<const Scene*> untexturedNoted;   // objects without mapping coordinates
+    std::vector<const Scene*> extraLightsNoted;  // omni lights beyond GL's eight
 };
 extern RenderState gRender;
 
-// Back to the start-up state: both flight projections identity.
+// Back to the start-up state: both flight projections identity, nothing
+// logged yet.
 void ResetRenderState();

@@ -2,6 +2,7 @@
 
 #include "fx/fx_procedures.h"
 #include "media/media_procedures.h"
+#include "render/render_procedures.h"
 #include "render/render_state.h"
 #include "runtime/runtime_procedures.h"
 #include "scene/scene.h"
@@ -15,6 +16,7 @@ void RegisterEngineProcedures()
     RegisterAllProcedures();
     RegisterMediaProcedures();
     RegisterSceneProcedures();
+    RegisterRenderProcedures();
     RegisterFxProcedures();
     RegisterRuntimeProcedures();
 }

@@ -1,0 +1,181 @@
+// Scene drawing cost: one frame of a 100 000-triangle textured scene drawn
+// headless at 640 x 480 (llvmpipe) in each of the renderer's three modes,
+// against this machine's floor for those triangles: one clear, then the same
+// triangles drawn with one vertex-array call, one texture bound and no state
+// changes. Each frame ends with glFinish, so the rasteriser's work is
+// counted. Target: the lit mode within 1.5 times the floor. The light-map
+// modes draw face by face in immediate mode, two texture units per face.
+#include <benchmark/benchmark.h>
+
+#include "grid_mesh.h"
+
+#include "datalib/datalib.h"
+#include "media/image_files.h"
+#include "media/textures.h"
+#include "render/render_state.h"
+#include "render/scene_renderer.h"
+#include "runtime/gl_window.h"
+#include "runtime/runtime_procedures.h"
+#include "runtime/runtime_state.h"
+#include "scene/scene.h"
+#include "scene/scene_setup.h"
+#include "support/gl_context.h"
+#include "support/param_block.h"
+#include "support/temp_dir.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// A show folder with the scene loaded into slot 0 and its textures uploaded,
+// in a GL context with the window's start-up state. Two grids of 125 x 200
+// quads (face counts are 16-bit per object) lie side by side 6 units in front
+// of the origin, filling most of a 45-degree 4:3 view from it, under one
+// omni light at the eye; every face has a lightmap.
+struct ShowFrame {
+    TestGLContext gl{kWidth, kHeight};
+    TempDir dir{true};
+
+    bool Prepare()
+    {
+        if (!gl.Ok()) return false;
+        ResetScenes();
+        ResetTextures();
+        ResetRenderState();
+        ResetDataLib();
+        gDisplay.displayWidth = kWidth;
+        gDisplay.displayHeight = kHeight;
+        if (!InitGL()) return false;
+        WriteFlatTga("mat.tga", 64, {180, 140, 90, 255});
+        WriteFlatTga("light.tga", 16, {160, 160, 160, 255});
+        SceneFile file;
+        file.materials.push_back(SceneFileMaterial{"mat", {}, "mat.tga"});
+        for (const float left : {-125.0f, 0.0f}) {
+            SceneFileObject grid;
+            grid.name = left < 0 ? "left" : "right";
+            grid.mesh = GridMesh(125, 200, Vector3{left, -100.0f, -300.0f});
+            file.objects.push_back(grid);
+        }
+        file.objects.push_back(SceneFileObject{"cam", {}, SceneFileCamera{}, {}});
+        file.objects.push_back(SceneFileObject{"lamp", {}, {}, SceneFileLight{{0, 0, 0}, Vector3{1, 1, 1}}});
+        dir.Write("grid.3ds", WriteSceneFile(file));
+        if (LoadSceneSlot("grid.3ds") != 0) return false;
+        TestParams textures{0};
+        ProcSceneLoadTextures(&textures.block);
+        const int lightMap = AcquireTexture("light.tga");
+        UploadPendingTextures();
+        for (SceneObject& object : gScenes.scenes[0].objects)
+            for (MeshFace& face : object.faces) {
+                face.lightMap = lightMap;
+                face.lightMapUV[1][0] = face.lightMapUV[2][0] = face.lightMapUV[2][1] = 1.0f;
+            }
+        return TriangleCount() == 100000;
+    }
+
+    static int TriangleCount()
+    {
+        int count = 0;
+        for (const SceneObject& object : gScenes.scenes[0].objects) count += object.faceCount;
+        return count;
+    }
+
+    // The view the camera procedures would load: the flight mode's own.
+    static void LookAtGrids()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    void WriteFlatTga(const std::string& name, int side, Rgba colour)
+    {
+        TgaFile tga;
+        tga.width = tga.height = side;
+        tga.pixels.assign(static_cast<std::size_t>(side * side), colour);
+        dir.Write(name, EncodeTga(tga));
+    }
+};
+
+// Frames of `draw` in a prepared show, each finished.
+template <typename Draw>
+void RunFrames(benchmark::State& state, Draw draw)
+{
+    ShowFrame::LookAtGrids();
+    for (auto _ : state) {
+        draw();
+        glFinish();
+    }
+    state.counters["triangles"] = ShowFrame::TriangleCount();
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    ShowFrame frame;
+    if (!frame.Prepare()) {
+        state.SkipWithError("no GL context or the scene did not load");
+        return;
+    }
+    std::vector<float> all;
+    for (const SceneObject& object : gScenes.scenes[0].objects)
+        for (const std::vector<float>& triangles : object.groupTriangles)
+            all.insert(all.end(), triangles.begin(), triangles.end());
+    BindTextureIndex(gScenes.scenes[0].materials[0].textureIndex);
+    glInterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
+    const auto vertices = static_cast<GLsizei>(all.size() / 8);
+    RunFrames(state, [vertices] {
+        ProcClear(nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, vertices);
+    });
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One of the renderer's procedures, in a prepared show.
+template <typename Draw>
+void RunMode(benchmark::State& state, Draw draw)
+{
+    ShowFrame frame;
+    if (!frame.Prepare()) {
+        state.SkipWithError("no GL context or the scene did not load");
+        return;
+    }
+    RunFrames(state, draw);
+}
+
+void BM_LitMode(benchmark::State& state)
+{
+    RunMode(state, [] {
+        ProcClear(nullptr);
+        TestParams p{0, 0, 0, 0};
+        ProcSceneRender(&p.block);
+    });
+}
+BENCHMARK(BM_LitMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LightMapMode(benchmark::State& state)
+{
+    RunMode(state, [] {
+        TestParams p{0, 0, 0, 0, 1000};
+        ProcSceneRenderLightMap(&p.block);
+    });
+}
+BENCHMARK(BM_LightMapMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FlightMode(benchmark::State& state)
+{
+    RunMode(state, [] {
+        TestParams p{0, 0, 0};
+        ProcSceneFlightLightMap(&p.block);
+    });
+}
+BENCHMARK(BM_FlightMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The scene renderer: lights, object placement, the lit and light-map modes
+// and their three procedures.
+#include "render/scene_renderer.h"
+
+#include "common/log.h"
+#include "media/textures.h"
+#include "render/frustum.h"
+#include "render/gl_extensions.h"
+#include "render/render_state.h"
+#include "scene/scene.h"
+#include "scene/scene_motion.h"
+#include "scene/scene_params.h"
+#include "scene/visibility.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The fixed-function pipeline's lights, GL_LIGHT0 to GL_LIGHT7.
+constexpr std::size_t kGLLights = 8;
+
+// In the light-map modes an object whose origin z lies within
+// kHalfTurnReach of this height turns by half its rotation track's angle: a
+// rule of the show format, kept for the shows animated with it.
+constexpr double kHalfTurnHeight = 12.087299;
+constexpr double kHalfTurnReach = 0.1;
+
+constexpr std::size_t kFloatsPerVertex = sizeof(MeshVertex) / sizeof(float);
+
+// Adds `scene` to `noted`; true when it was not there yet.
+bool FirstNote(std::vector<const Scene*>& noted, const Scene& scene)
+{
+    if (std::find(noted.begin(), noted.end(), &scene) != noted.end()) return false;
+    noted.push_back(&scene);
+    return true;
+}
+
+void NoteUntexturedObjects(const Scene& scene)
+{
+    if (!FirstNote(gRender.untexturedNoted, scene)) return;
+    const auto count = std::count_if(scene.objects.begin(), scene.objects.end(),
+                                     [](const SceneObject& object) { return object.texCoordCount == 0; });
+    if (count > 0)
+        Log() << "WARNING : scene " << scene.fileName << ": objects without mapping coordinates are not drawn: "
+              << count << " of " << scene.objects.size() << "\n";
+}
+
+// Binds the texture of the group's material, or the texture name 0 (no image,
+// so the unit draws untextured) when the group has no material or the
+// material no texture.
+void BindGroupTexture(const MaterialGroup& group)
+{
+    if (!group.material || !BindTextureIndex(group.material->textureIndex)) glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The object `index` of the scene, or null. Only a visibility set's entries
+// need the check: the opaque and transparent lists are the loader's own.
+const SceneObject* ObjectAt(const Scene& scene, std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= scene.objects.size()) return nullptr;
+    return &scene.objects[static_cast<std::size_t>(index)];
+}
+
+// Both modes' object order: the camera's visible set alone, or the opaque
+// objects and then the transparent ones blended (with the blend function in
+// effect), without culling and without depth writes.
+template <typename Draw>
+void DrawObjectsFor(const Scene& scene, const SceneCamera* camera, Draw draw)
+{
+    glEnable(GL_CULL_FACE);
+    if (camera && camera->visibleSet != -1) {
+        const VisibilitySet* set = VisibilitySetAt(camera->visibleSet);
+        if (!set) {
+            Log() << "ERROR : camera " << camera->name << " draws visibility set " << camera->visibleSet
+                  << ", which is not made\n";
+            return;
+        }
+        for (std::int32_t index : set->items)
+            if (const SceneObject* object = ObjectAt(scene, index)) draw(*object);
+        return;
+    }
+    for (std::int32_t index : scene.opaqueObjects) draw(scene.objects[static_cast<std::size_t>(index)]);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    for (std::int32_t index : scene.transparentObjects) draw(scene.objects[static_cast<std::size_t>(index)]);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+// Objects without mapping coordinates have no prepared faces, vertices or
+// bounds; objects without vertices have no bounds either.
+bool HasPreparedMesh(const SceneObject& object)
+{
+    return object.texCoordCount > 0 && object.bounds.has_value();
+}
+
+// The face's texture on the active unit times its flat colour.
+void DrawColouredFace(const SceneObject& object, const MeshFace& face, const MaterialGroup& group)
+{
+    BindGroupTexture(group);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(face.colour.x, face.colour.y, face.colour.z);
+    glBegin(GL_TRIANGLES);
+    for (std::uint16_t corner : {face.a, face.b, face.c}) {
+        const MeshVertex& vertex = object.vertices[corner];
+        glTexCoord2f(vertex.u, vertex.v);
+        glColor3f(face.colour.x, face.colour.y, face.colour.z);
+        glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
+    }
+    glEnd();
+}
+
+// The base texture on unit 0 (replacing the colour) times the lightmap on
+// unit 1, whose coordinates are scaled about their centre; both units are
+// switched off again afterwards, unit 0 active.
+void DrawLightMappedFace(const SceneObject& object, const MeshFace& face, const MaterialGroup& group, float scale)
+{
+    const GLExtensions& gl = gGLExtensions;
+    gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    BindGroupTexture(group);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    gl.glActiveTextureARB(GL_TEXTURE1_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    if (!BindTextureIndex(face.lightMap)) glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    glBegin(GL_TRIANGLES);
+    const std::uint16_t corners[3] = {face.a, face.b, face.c};
+    for (int k = 0; k < 3; ++k) {
+        const MeshVertex& vertex = object.vertices[corners[k]];
+        gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, vertex.u, vertex.v);
+        gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, scale * (face.lightMapUV[k][0] - 0.5f) + 0.5f,
+                                scale * (face.lightMapUV[k][1] - 0.5f) + 0.5f);
+        glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
+    }
+    glEnd();
+
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisable(GL_TEXTURE_2D);
+    gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+}
+
+bool TurnsByHalf(const SceneObject& object)
+{
+    return object.origin.z > kHalfTurnHeight - kHalfTurnReach && object.origin.z < kHalfTurnHeight + kHalfTurnReach;
+}
+
+// The light-map modes draw through glActiveTextureARB and
+// glMultiTexCoord2fARB, which exist only once a window's context has them.
+bool MultitextureReady(const char* procedure)
+{
+    if (gGLExtensions.glActiveTextureARB && gGLExtensions.glMultiTexCoord2fARB) return true;
+    Log() << "ERROR : " << procedure << ": no multitexture entry points (no GL window)\n";
+    return false;
+}
+
+}  // namespace
+
+void SetupLights(const Scene& scene)
+{
+    glEnable(GL_LIGHTING);
+    if (scene.lights.size() > kGLLights && FirstNote(gRender.extraLightsNoted, scene))
+        Log() << "WARNING : scene " << scene.fileName << ": omni lights " << kGLLights << " to "
+              << scene.lights.size() - 1 << " do not light it, GL has " << kGLLights << " lights\n";
+    const std::size_t count = std::min(scene.lights.size(), kGLLights);
+    for (std::size_t i = 0; i < count; ++i) {
+        const OmniLight& light = scene.lights[i];
+        const GLenum name = GL_LIGHT0 + static_cast<GLenum>(i);
+        const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1.0f};
+        glLightfv(name, GL_DIFFUSE, light.diffuse.data());
+        glLightfv(name, GL_AMBIENT, light.ambient.data());
+        glLightfv(name, GL_POSITION, position);
+        glEnable(name);
+    }
+}
+
+bool PlaceObject(const SceneObject& object, float turn)
+{
+    if (!object.positionTrack) return false;
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(object.position.x, object.position.y, object.position.z);
+    if (object.rotationTrack) {
+        const AxisAngle& rotation = object.rotation;
+        glRotatef(-rotation.degrees * turn, rotation.x, rotation.y, rotation.z);
+        glTranslatef(object.rotationPoint.x, object.rotationPoint.y, object.rotationPoint.z);
+        glMultMatrixf(object.localSystem.m);
+    }
+    glTranslatef(-object.origin.x, -object.origin.y, -object.origin.z);
+    return true;
+}
+
+void DrawLitObject(const SceneObject& object)
+{
+    if (!HasPreparedMesh(object)) return;
+    const bool pushed = PlaceObject(object);
+    if (IsBoxVisible(*object.bounds)) {
+        const std::size_t groups = std::min(object.groups.size(), object.groupTriangles.size());
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::vector<float>& triangles = object.groupTriangles[g];
+            if (triangles.empty()) continue;
+            BindGroupTexture(object.groups[g]);
+            glInterleavedArrays(GL_T2F_N3F_V3F, 0, triangles.data());
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / kFloatsPerVertex));
+        }
+    }
+    if (pushed) glPopMatrix();
+}
+
+void DrawLitScene(const Scene& scene, const SceneCamera& camera, [[maybe_unused]] bool shadows)
+{
+    NoteUntexturedObjects(scene);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    SetupLights(scene);
+    // GL clamps the colour to opaque white.
+    glColor4d(255.0, 255.0, 255.0, 255.0);
+    DrawObjectsFor(scene, &camera, DrawLitObject);
+    // `shadows` asks for the stencil shadow pass here, after the objects and
+    // with the identity modelview still loaded; until that pass exists the
+    // flag draws nothing.
+}
+
+void DrawLightMapObject(const SceneObject& object, float scale)
+{
+    glDisable(GL_CULL_FACE);
+    if (!HasPreparedMesh(object)) return;
+    const bool pushed = PlaceObject(object, TurnsByHalf(object) ? 0.5f : 1.0f);
+    if (IsBoxVisible(*object.bounds)) {
+        for (const MaterialGroup& group : object.groups) {
+            const std::size_t listed = std::min<std::size_t>(group.faceCount, group.faceIndices.size() / 2);
+            for (std::size_t n = 0; n < listed; ++n) {
+                const std::size_t f = group.FaceIndex(n);
+                if (f >= object.faces.size()) continue;
+                const MeshFace& face = object.faces[f];
+                if (face.lightMap == -1)
+                    DrawColouredFace(object, face, group);
+                else
+                    DrawLightMappedFace(object, face, group, scale);
+            }
+        }
+    }
+    if (pushed) glPopMatrix();
+}
+
+void DrawLightMapScene(const Scene& scene, const SceneCamera* camera, float scale)
+{
+    NoteUntexturedObjects(scene);
+    glDisable(GL_LIGHTING);
+    glColor4d(255.0, 255.0, 255.0, 255.0);
+    DrawObjectsFor(scene, camera, [scale](const SceneObject& object) { DrawLightMapObject(object, scale); });
+}
+
+void* ProcSceneRender(ParamBlock* p)
+{
+    SceneCamera* camera = CameraParam(p, 3, "SceneRender");
+    if (!camera) return nullptr;
+    DrawLitScene(*SceneAt(IntParam(p, 0)), *camera, IntParam(p, 2) != 0);
+    return nullptr;
+}
+
+void* ProcSceneRenderLightMap(ParamBlock* p)
+{
+    SceneCamera* camera = CameraParam(p, 3, "SceneRenderLightMap");
+    if (!camera || !MultitextureReady("SceneRenderLightMap")) return nullptr;
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_TEXTURE_2D);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    DrawLightMapScene(*SceneAt(IntParam(p, 0)), camera, static_cast<float>(IntParam(p, 4)) / 1000.0f);
+    return nullptr;
+}
+
+void* ProcSceneFlightLightMap(ParamBlock* p)
+{
+    Scene* scene = SceneParam(p, "SceneFlightLightMap");
+    if (!scene || !MultitextureReady("SceneFlightLightMap")) return nullptr;
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // The near plane is the single-precision 0.1 widened.
+    gluPerspective(45.0, 4.0 / 3.0, 0.1f, 100.0);
+    glMultMatrixf(gRender.flightProjectionA.m);
+    glMultMatrixf(gRender.flightProjectionB.m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    PoseLightsAndObjects(*scene, 0.0f);
+    DrawLightMapScene(*scene, nullptr, 1.0f);
+    return nullptr;
+}
