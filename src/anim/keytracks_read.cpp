@@ -3,6 +3,9 @@
 #include "anim/keytracks_read.h"
 
 #include "common/log.h"
+#include "common/warnings.h"
+
+#include <string>
 
 TrackHeader ReadTrackHeader(std::span<const std::uint8_t> trackData)
 {
@@ -13,6 +16,7 @@ TrackHeader ReadTrackHeader(std::span<const std::uint8_t> trackData)
     header.keyCount = reader.Read<std::uint32_t>();
     if (reader.failed) {
         Log() << "Track header cut short\n";
+        NoteDataDefect("damaged: a key track's header is cut short");
         header = TrackHeader{};
         return header;
     }
@@ -39,9 +43,12 @@ bool ReadKeyStart(ByteReader& reader, KeyStart& start)
 void LogKeysCut(std::size_t count, std::uint32_t declared)
 {
     Log() << "Track keys cut : " << count << " of " << declared << "\n";
+    NoteDataDefect("damaged: a key track holds " + std::to_string(count) + " of its " + std::to_string(declared) +
+                   " keys");
 }
 
 void LogFramesNotAscending()
 {
     Log() << "Track refused : key frames not ascending\n";
+    NoteDataDefect("damaged: a key track's frames are not ascending");
 }

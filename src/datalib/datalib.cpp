@@ -4,9 +4,11 @@
 
 #include "datalib/archive.h"
 #include "common/log.h"
+#include "common/warnings.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -37,6 +39,9 @@ bool IsShowPasswordForm(std::string_view password)
 
 namespace {
 
+constexpr const char* kNoLooseFile = "no such file in the show folder";
+constexpr const char* kRefusedName = "refused: the name leads outside the show folder";
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -45,6 +50,30 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
+}
+
+// The warning's reason for a name that neither the show folder nor the
+// archive gave. `looseReason` is the show folder's answer; `openError` the
+// errno of opening the archive.
+std::string ArchiveMissReason(ArchiveMiss miss, int openError, const std::string& looseReason)
+{
+    const std::string& archive = gDataLib.library.archivePath;
+    switch (miss) {
+    case ArchiveMiss::Unreadable:
+        if (openError == ENOENT) return looseReason;
+        return looseReason + "; the archive " + archive + " cannot be read: " + std::strerror(openError);
+    case ArchiveMiss::NotAnArchive: return looseReason + "; " + archive + " is not a data archive";
+    case ArchiveMiss::CutShort: return "not in the show folder, and the archive " + archive + " is cut short";
+    case ArchiveMiss::NotFound:
+        if (looseReason != kNoLooseFile) return looseReason;
+        return "no such file in the show folder or the archive " + archive;
+    case ArchiveMiss::NoPassword:
+        return "its entry in " + archive + " is encrypted and no password is set (--password-file or MIRAVELD_PASSWORD)";
+    case ArchiveMiss::WrongPassword: return "wrong password for " + archive + ": the encrypted entry fails its check";
+    case ArchiveMiss::Damaged: return "its entry in " + archive + " is damaged";
+    case ArchiveMiss::None: break;
+    }
+    return looseReason;
 }
 
 }  // namespace
@@ -76,12 +105,16 @@ bool SplitDataName(std::string_view name, std::vector<std::string>& parts)
     return flush() && !parts.empty();
 }
 
-std::optional<fs::path> ResolveLooseName(std::string_view name)
+std::optional<fs::path> ResolveLooseName(std::string_view name, std::string* reason)
 {
+    auto missing = [&](const char* why) -> std::optional<fs::path> {
+        if (reason) *reason = why;
+        return std::nullopt;
+    };
     std::vector<std::string> parts;
     if (!SplitDataName(name, parts)) {
         Log() << "ERROR : refused file name " << name << " (outside the show folder)\n";
-        return std::nullopt;
+        return missing(kRefusedName);
     }
     fs::path path;
     std::error_code ec;
@@ -101,14 +134,14 @@ std::optional<fs::path> ResolveLooseName(std::string_view name)
                 ++matches;
             }
         }
-        if (matches == 0) return std::nullopt;
+        if (matches == 0) return missing(kNoLooseFile);
         if (matches > 1) {
             Log() << "ERROR : ambiguous file name " << name << " (several files match it without regard to case)\n";
-            return std::nullopt;
+            return missing("several files of the show folder match the name without regard to case");
         }
         path = match;
     }
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    if (!fs::is_regular_file(path, ec)) return missing("not a regular file");
     return path;
 }
 
@@ -117,9 +150,12 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
     data.clear();
     Log() << "BIN=" << name << "\n";
 
-    if (auto path = ResolveLooseName(name)) {
+    std::string looseReason;
+    if (auto path = ResolveLooseName(name, &looseReason)) {
         std::ifstream file(*path, std::ios::binary | std::ios::ate);
-        if (file) {
+        if (!file) {
+            looseReason = std::string("cannot read it: ") + std::strerror(errno);
+        } else {
             std::streamoff size = file.tellg();
             if (size < 0) size = 0;
             try {
@@ -127,6 +163,7 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
             } catch (const std::bad_alloc&) {
                 Log() << "ERROR : could not allocate " << static_cast<long long>(size) << " bytes \n";
                 data = {};
+                WarnData(name, "too large to load (" + std::to_string(size) + " bytes)");
                 return 0;
             }
             file.seekg(0);
@@ -134,17 +171,22 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
             if (file.gcount() == size) return 1;
             // The file changed under us or could not be read: treat it as absent.
             data.clear();
+            looseReason = "cannot read it: it changed while it was read";
         }
     }
 
     const DataLibrary& lib = gDataLib.library;
     if (!lib.archiveSet) {
         Log() << "ERROR : could not load file " << name << " form disk\n";
+        WarnData(name, looseReason);
         return 0;
     }
-    if (RarExtractFile(name, lib.archivePath, lib.archivePassword, data)) return 1;
+    ArchiveMiss miss = ArchiveMiss::None;
+    if (RarExtractFile(name, lib.archivePath, lib.archivePassword, data, &miss)) return 1;
+    int openError = errno;
     data = {};
     Log() << "ERROR : Lib doesn't contain file " << name << "\n";
+    WarnData(name, ArchiveMissReason(miss, openError, looseReason));
     return 0;
 }
 

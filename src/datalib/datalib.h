@@ -44,7 +44,10 @@ void ResetDataLib();
 void LibOpen(std::string_view archivePath, std::string_view password);
 
 // Loads the named file whole into `data`. Returns 1 when loaded (an empty file
-// is loaded with size 0), 0 on failure with `data` empty and a log line.
+// is loaded with size 0), 0 on failure with `data` empty, a log line and the
+// name's warning on standard error (common/warnings.h) with the reason: no
+// such file, a refused name, the archive missing, cut short or not an
+// archive, no password or a wrong one, a damaged entry.
 int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data);
 
 // Loads the named file into the cursor at position 0. 1 = loaded, 0 = failed
@@ -67,9 +70,10 @@ bool SplitDataName(std::string_view name, std::vector<std::string>& parts);
 
 // Resolves a loose-file name of the data to a path inside the show folder, by
 // the rules above; nullopt (with a log line for refused or ambiguous names)
-// when no such file exists. Also used for the music file, which is never
+// when no such file exists, with `reason`, when given, saying why ("no such
+// file in the show folder", ...). Also used for the music file, which is never
 // packed.
-std::optional<std::filesystem::path> ResolveLooseName(std::string_view name);
+std::optional<std::filesystem::path> ResolveLooseName(std::string_view name, std::string* reason = nullptr);
 
 // True for the archive password form of the show format: "0x" and eight
 // hexadecimal digits.

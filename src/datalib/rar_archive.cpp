@@ -35,6 +35,13 @@ bool ReadAt(std::uint64_t offset, void* destination, std::size_t count, std::siz
     return true;
 }
 
+// Ends the walk early, saying why.
+RarBlock Stopped(RarStop why)
+{
+    gRarReader.stop = why;
+    return RarBlock::End;
+}
+
 // Keeps a name as the reader compares it: the first 259 bytes, up to a zero byte.
 std::string_view ComparedName(std::string_view name)
 {
@@ -62,11 +69,16 @@ bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMa
 
     std::uint8_t head[7 + kMainHeaderSize];
     std::size_t got = 0;
-    if (!ReadAt(0, head, sizeof(head), got) || got < 7) return false;
-    bool own = std::memcmp(head, kOwnMarker, 7) == 0;
-    bool rar = acceptRarMarker && std::memcmp(head, kRarMarker, 7) == 0;
+    if (!ReadAt(0, head, sizeof(head), got)) return false;
+    std::size_t markerBytes = std::min<std::size_t>(got, 7);
+    bool own = std::memcmp(head, kOwnMarker, markerBytes) == 0;
+    bool rar = acceptRarMarker && std::memcmp(head, kRarMarker, markerBytes) == 0;
     if (!own && !rar) return false;
-    if (got < sizeof(head)) return false;
+    // The start of an archive (an empty file too) that ends before its main header.
+    if (got < sizeof(head)) {
+        gRarReader.stop = RarStop::CutShort;
+        return false;
+    }
 
     ByteReader main(head + 7, kMainHeaderSize);
     main.Read<std::uint16_t>();  // header CRC
@@ -90,7 +102,12 @@ RarBlock RarNextBlock(RarEntry& entry)
 {
     for (;;) {
         std::uint64_t start = gRarReader.nextBlock;
-        if (!gRarReader.archive || start >= gRarReader.archiveSize) return RarBlock::End;
+        if (!gRarReader.archive) return RarBlock::End;
+        if (start >= gRarReader.archiveSize) {
+            // Past the end: the previous block's data area ran beyond it.
+            if (start > gRarReader.archiveSize) gRarReader.stop = RarStop::CutShort;
+            return RarBlock::End;
+        }
         std::uint8_t header[kFileHeaderSize];
         std::size_t got = 0;
         if (!ReadAt(start, header, sizeof(header), got) || got == 0) return RarBlock::End;
@@ -101,8 +118,8 @@ RarBlock RarNextBlock(RarEntry& entry)
         std::uint16_t flags = r.Read<std::uint16_t>();
         std::uint16_t headerSize = r.Read<std::uint16_t>();
         std::uint32_t packedSize = r.Read<std::uint32_t>();
-        if (r.failed && (got < 7 || (flags & kRarHasData))) return RarBlock::End;
-        if (headerSize < 7) return RarBlock::End;
+        if (r.failed && (got < 7 || (flags & kRarHasData))) return Stopped(RarStop::CutShort);
+        if (headerSize < 7) return Stopped(RarStop::Damaged);
         std::uint64_t dataSize = (flags & kRarHasData) ? packedSize : 0;
         gRarReader.nextBlock = start + headerSize + dataSize;
 
@@ -124,12 +141,13 @@ RarBlock RarNextBlock(RarEntry& entry)
         std::uint16_t nameSize = r.Read<std::uint16_t>();
         r.Read<std::uint32_t>();  // attributes
         // The name lies inside the header, and the header inside the file.
-        if (r.failed || kFileHeaderSize + nameSize > headerSize || entry.dataStart > gRarReader.archiveSize)
-            return RarBlock::End;
+        if (r.failed || entry.dataStart > gRarReader.archiveSize) return Stopped(RarStop::CutShort);
+        if (kFileHeaderSize + nameSize > headerSize) return Stopped(RarStop::Damaged);
 
         std::size_t take = std::min<std::size_t>(nameSize, kRarMaxNameLength);
         entry.name.resize(take);
-        if (!ReadAt(start + kFileHeaderSize, entry.name.data(), take, got) || got != take) return RarBlock::End;
+        if (!ReadAt(start + kFileHeaderSize, entry.name.data(), take, got) || got != take)
+            return Stopped(RarStop::CutShort);
         entry.name.resize(ComparedName(entry.name).size());
         return RarBlock::File;
     }

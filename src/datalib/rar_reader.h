@@ -43,8 +43,13 @@ struct RarEntry {
     std::string name;  // as stored: at most 259 bytes, cut at a zero byte
 };
 
+// Why the reading stopped early: RarOpenArchive refused the file or
+// RarNextBlock returned End before the archive's proper end.
+enum class RarStop { None, CutShort, Damaged };
+
 struct RarReaderState {
     std::FILE* archive = nullptr;  // not owned
+    RarStop stop = RarStop::None;
     std::uint64_t archiveSize = 0;
     bool solid = false;            // main header flag 0x0008
     std::uint64_t nextBlock = 0;
@@ -69,13 +74,15 @@ void ResetRarReader();
 // Starts reading the archive in `file` (positioned anywhere): checks the
 // marker ("MIRAVEL", or also the usual RAR marker when `acceptRarMarker`),
 // reads the main header and allocates the window. Keeps a copy of
-// `password`. Returns false for anything else.
+// `password`. Returns false for anything else; `stop` is CutShort when the
+// file is the start of an archive that ends too soon.
 bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker);
 
 enum class RarBlock { File, SubBlock, End };
 // Moves to the next file block or sub-block, skipping blocks of other types.
 // End: no further block, or a header that is damaged or runs past the end of
-// the file.
+// the file (`stop` then says which: CutShort also when the last block's data
+// area runs past the end).
 RarBlock RarNextBlock(RarEntry& entry);
 
 // Decodes the entry just returned by RarNextBlock: into `output` (replacing

@@ -11,6 +11,7 @@
 #include "datalib/datalib.h"
 #include "media/textures.h"
 #include "common/log.h"
+#include "common/warnings.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -87,11 +88,15 @@ void AttachCursorSource(j_decompress_ptr cinfo, CursorJpegSource& source)
     cinfo->src = &source.pub;
 }
 
+// libjpeg's errors and its warnings (a file cut short is read as far as it
+// goes, with one) go to the log and are the picture's warning.
 void LogJpegMessage(j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    Log() << "JPEG " << reinterpret_cast<JpegErrorManager*>(cinfo->err)->name << " : " << text << "\n";
+    const char* name = reinterpret_cast<JpegErrorManager*>(cinfo->err)->name;
+    Log() << "JPEG " << name << " : " << text << "\n";
+    WarnData(name, text);
 }
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
@@ -121,6 +126,8 @@ int DecodeCursorJpeg(TextureEntry& entry, jpeg_decompress_struct& cinfo, JpegErr
     if (cinfo.image_width > kMaxJpegSide || cinfo.image_height > kMaxJpegSide) {
         Log() << "JPEG " << errors.name << " : picture of " << cinfo.image_width << " x " << cinfo.image_height
               << " is too large\n";
+        WarnData(errors.name, "picture of " + std::to_string(cinfo.image_width) + " x " +
+                                  std::to_string(cinfo.image_height) + " is too large");
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }

@@ -3,11 +3,10 @@
 #include "media/music.h"
 
 #include "common/log.h"
+#include "common/warnings.h"
 #include "datalib/datalib.h"
 #include "media/audio_module.h"
 #include "media/music_settings.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 
@@ -16,6 +15,14 @@ MusicPlayback gMusic;
 double MusicStartSeconds(int startPosition)
 {
     return startPosition / static_cast<double>(kMusicBytesPerSecond);
+}
+
+std::optional<std::filesystem::path> FindMusicFile()
+{
+    std::string reason;
+    auto path = ResolveLooseName(gMusicSettings.fileName, &reason);
+    if (!path) WarnData(gMusicSettings.fileName, reason);
+    return path;
 }
 
 int MusicInit(SDL_Window*)
@@ -29,20 +36,19 @@ int MusicInit(SDL_Window*)
         Log() << "ERROR: Can't initialize BASS sound system\n";
         return 0;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log() << "ERROR: Can't initialize BASS sound system\n";
-        return 0;
-    }
-    if (!gMusic.audio->openOutput()) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!gMusic.audio->openOutput(error)) {
+        std::fprintf(stderr, "miraveld: no audio device to play the music on (%s); the show plays silently\n",
+                     error.c_str());
         Log() << "ERROR: Can't initialize BASS sound system\n";
         return 0;
     }
     gMusic.audioOpen = true;
 
     // The music is never packed: only a loose file of the show folder plays.
-    auto path = ResolveLooseName(gMusicSettings.fileName);
-    if (!path || !(gMusic.track = gMusic.audio->load(path->c_str()))) {
+    auto path = FindMusicFile();
+    if (path && !(gMusic.track = gMusic.audio->load(path->c_str(), error)))
+        WarnData(gMusicSettings.fileName, error);
+    if (!gMusic.track) {
         Log() << "ERROR: Can't load music " << gMusicSettings.fileName << "\n";
         return 0;
     }
@@ -67,7 +73,6 @@ void MusicStop()
     if (gMusic.audioOpen) {
         gMusic.audio->release(gMusic.track);
         gMusic.audio->closeOutput();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     gMusic = MusicPlayback{};
 }

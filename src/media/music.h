@@ -11,6 +11,9 @@
 // error says so and the show plays silently.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 struct SDL_Window;
 
 struct AudioModule;
@@ -24,10 +27,17 @@ struct MusicPlayback {
 };
 extern MusicPlayback gMusic;
 
+// The script's music file in the show folder (by the data library's rules
+// for loose names); nullopt, with the name's warning on standard error
+// (common/warnings.h), when there is none.
+std::optional<std::filesystem::path> FindMusicFile();
+
 // Opens the audio output at 44100 Hz, 16-bit stereo and loads the music file
-// (found by the data library's rules for loose names). 1 on success or
-// without music; 0 after logging the failure. `window` is not needed by the
-// mixer; it stays for the call's place in start-up.
+// (FindMusicFile). 1 on success or without music; 0 after logging the
+// failure, with a file that is missing or does not play warned about, and
+// without an audio device one line on standard error saying the show plays
+// silently. `window` is not needed by the mixer; it stays for the call's
+// place in start-up.
 int MusicInit(SDL_Window* window);
 
 // Starts the loaded music at the start position (bytes at 88200 per second

@@ -5,6 +5,7 @@
 #include "datalib/datalib.h"
 #include "media/image_readers.h"
 #include "common/log.h"
+#include "common/warnings.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -51,8 +52,10 @@ void ReadTextureFile(TextureEntry& entry)
     } else if (EndsWithLetters(name, "bmp")) {
         // Bitmaps are only looked for on disk; there is no reader for them.
         ResolveLooseName(name);
+        WarnData(name, "BMP pictures are not read (only .tga and .jpg)");
     } else {
         Log() << "Nemozem najst texturu " << name << "\n";
+        WarnData(name, "no reader for this kind of picture (only .tga and .jpg)");
     }
 }
 

@@ -7,12 +7,23 @@
 #include "datalib/datalib.h"
 #include "media/textures.h"
 #include "common/log.h"
+#include "common/warnings.h"
 
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::uint8_t kTgaTrueColour = 2;
+
+// A file that is no picture the reader takes: the log line, and the name's
+// warning with the same reason.
+int RefuseTga(std::string_view name, const std::string& reason)
+{
+    Log() << "TGA " << name << " : " << reason << "\n";
+    WarnData(name, reason);
+    return 0;
+}
 
 }  // namespace
 
@@ -30,23 +41,12 @@ int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, Text
     auto height = in.Read<std::uint16_t>();
     auto depth = in.Read<std::uint8_t>();
     in.Skip(1);  // image descriptor
-    if (in.failed) {
-        Log() << "TGA " << name << " : file shorter than its header\n";
-        return 0;
-    }
-    if (imageType != kTgaTrueColour) {
-        Log() << "TGA " << name << " : image type " << static_cast<int>(imageType)
-              << " is not an uncompressed true-colour image\n";
-        return 0;
-    }
-    if (depth != 24 && depth != 32) {
-        Log() << "TGA " << name << " : pixel depth " << static_cast<int>(depth) << " is not 24 or 32 bits\n";
-        return 0;
-    }
-    if (width == 0 || height == 0) {
-        Log() << "TGA " << name << " : empty image\n";
-        return 0;
-    }
+    if (in.failed) return RefuseTga(name, "file shorter than its header");
+    if (imageType != kTgaTrueColour)
+        return RefuseTga(name, "image type " + std::to_string(imageType) + " is not an uncompressed true-colour image");
+    if (depth != 24 && depth != 32)
+        return RefuseTga(name, "pixel depth " + std::to_string(depth) + " is not 24 or 32 bits");
+    if (width == 0 || height == 0) return RefuseTga(name, "empty image");
 
     // A true-colour file may still carry an identification field and an
     // unused colour map before its pixels.
@@ -56,10 +56,7 @@ int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, Text
     const std::size_t bytesPerPixel = depth / 8u;
     const std::size_t pixelCount = std::size_t{width} * height;
     auto source = in.Take(pixelCount * bytesPerPixel);
-    if (in.failed) {
-        Log() << "TGA " << name << " : file holds fewer pixels than its header says\n";
-        return 0;
-    }
+    if (in.failed) return RefuseTga(name, "file holds fewer pixels than its header says");
 
     entry.pixels.resize(pixelCount * bytesPerPixel);
     std::uint8_t* out = entry.pixels.data();

@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 // A WAV file is held decoded as a chunk instead of a stream, because the
 // mixer seeks WAV streams only to whole seconds; a chunk starts at any frame.
@@ -25,17 +27,48 @@ constexpr int kFrameBytes = kChannels * 2;  // 16-bit stereo
 // not to underrun on a busy machine.
 constexpr int kChunkFrames = 2048;
 
-bool OpenOutput()
+// libasound prints every failure to find a sound card on standard error,
+// several lines on a machine without one; the engine says once instead that
+// the show plays silently.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL opens libasound by its name when it tries the ALSA driver: opened here
+// first (and left open), it is the same library, so its error handler set
+// here is the one SDL's calls meet.
+void SilenceAlsa()
 {
-    return Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) == 0;
+    static bool silenced = false;
+    if (silenced) return;
+    silenced = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(IgnoreAlsaError);
+}
+
+bool OpenOutput(std::string& error)
+{
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("SDL: ") + SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
+        error = std::string("SDL_mixer: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
 }
 
 void CloseOutput()
 {
     Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-MusicTrack* Load(const char* path)
+MusicTrack* Load(const char* path, std::string& error)
 {
     auto* track = new MusicTrack;
     track->stream = Mix_LoadMUS(path);
@@ -45,6 +78,7 @@ MusicTrack* Load(const char* path)
         track->wave = Mix_LoadWAV(path);
     }
     if (track->stream || track->wave) return track;
+    error = std::string("SDL_mixer: ") + Mix_GetError();
     delete track;
     return nullptr;
 }

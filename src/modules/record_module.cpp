@@ -12,11 +12,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 struct RecordFile {
-    std::string path;
+    std::string name;  // the file the user knows, for errors
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* video = nullptr;
@@ -34,7 +35,7 @@ constexpr int kAudioFramesPerVideoFrame = kMusicPcmRate / kCaptureRate;
 
 std::string WriteFailed(const RecordFile& file, int code)
 {
-    return "cannot write to " + file.path + ": " + AvErrorText(code);
+    return "cannot write to " + file.name + ": " + AvErrorText(code);
 }
 
 // Writes every packet the encoder has ready; with `flush`, first tells it
@@ -98,17 +99,17 @@ void CloseRecordFile(RecordFile* file)
     delete file;
 }
 
-RecordFile* CreateRecordFile(const std::string& path, std::string& error)
+RecordFile* CreateRecordFile(const std::string& path, const std::string& shownName, std::string& error)
 {
     // FFmpeg's notes and warnings are not the show's business; errors still show.
     av_log_set_level(AV_LOG_ERROR);
     auto* file = new RecordFile;
-    file->path = path;
+    file->name = shownName;
     // The "file:" prefix keeps any name a path.
     int result = avformat_alloc_output_context2(&file->format, nullptr, "avi", path.c_str());
     if (result >= 0) result = avio_open(&file->format->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
-        error = "cannot create the video file " + path + ": " + AvErrorText(result);
+        error = "cannot create " + shownName + ": " + AvErrorText(result);
         CloseRecordFile(file);
         return nullptr;
     }
@@ -121,8 +122,10 @@ RecordVideoFailure OpenVideo(RecordFile* file, const std::string& encoder, const
     if (!file->encoder) return RecordVideoFailure::Encoder;
 
     file->video = avformat_new_stream(file->format, nullptr);
-    if (!file->video || avcodec_parameters_from_context(file->video->codecpar, file->encoder) < 0)
+    if (!file->video || avcodec_parameters_from_context(file->video->codecpar, file->encoder) < 0) {
+        error = "out of memory";
         return RecordVideoFailure::Stream;
+    }
     file->video->time_base = file->encoder->time_base;
     file->video->avg_frame_rate = file->encoder->framerate;
     av_dict_set(&file->video->metadata, "title", title, 0);
@@ -136,8 +139,14 @@ RecordVideoFailure OpenVideo(RecordFile* file, const std::string& encoder, const
         file->picture->width = kCaptureWidth;
         file->picture->height = kCaptureHeight;
     }
-    if (!file->converter || !file->picture || !file->packet || av_frame_get_buffer(file->picture, 0) < 0)
+    if (!file->converter) {
+        error = std::string("libswscale cannot convert RGB frames to ") + av_get_pix_fmt_name(file->encoder->pix_fmt);
         return RecordVideoFailure::Converter;
+    }
+    if (!file->picture || !file->packet || av_frame_get_buffer(file->picture, 0) < 0) {
+        error = "out of memory";
+        return RecordVideoFailure::Converter;
+    }
     return RecordVideoFailure::None;
 }
 
@@ -164,7 +173,7 @@ bool AddMusic(RecordFile* file, const std::string& musicPath, double offsetSecon
 bool WriteHeader(RecordFile* file, std::string& error)
 {
     int result = avformat_write_header(file->format, nullptr);
-    if (result < 0) error = "cannot write the header of " + file->path + ": " + AvErrorText(result);
+    if (result < 0) error = "cannot write the header of " + file->name + ": " + AvErrorText(result);
     return result >= 0;
 }
 
@@ -189,7 +198,10 @@ bool Finish(RecordFile* file, bool hadFrames, std::string& error)
 {
     bool flushed = !hadFrames || WriteEncodedPackets(*file, true, error);
     int result = av_write_trailer(file->format);
-    if (flushed && result < 0) error = "cannot finish " + file->path + ": " + AvErrorText(result);
+    // Closing writes out what the file's buffer still holds: it can fail too.
+    int closed = avio_closep(&file->format->pb);
+    if (result >= 0) result = closed;
+    if (flushed && result < 0) error = "cannot finish " + file->name + ": " + AvErrorText(result);
     return flushed && result >= 0;
 }
 

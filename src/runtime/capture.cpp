@@ -13,6 +13,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 CaptureState gCapture;
 
@@ -20,25 +25,37 @@ namespace {
 
 constexpr const char* kErrorCaption = "Error...";
 constexpr const char* kStreamName = "Technology Demo by gRELTOVa...";
+// The file the show format records into, as its messages name it.
+constexpr std::string_view kShowFormatFile = "techdemo.avi";
 
-// A set-up step failed: the detail on standard error, then the message of
-// the step under "Error...".
-void SetupFailed(const std::string& detail, const char* message)
+void EndCapture(bool reportKept);
+
+// A set-up step failed: its "Error..." message, which on standard error
+// names the real file and carries the reason.
+void SetupFailed(const char* message, const std::string& reason)
 {
-    if (!detail.empty()) std::fprintf(stderr, "miraveld: %s\n", detail.c_str());
-    ShowMessageBox(message, kErrorCaption, BoxIcon::Stop);
+    std::string text = message;
+    std::string fileName = fs::path(gCapture.path).filename().string();
+    if (auto at = text.find(kShowFormatFile); at != std::string::npos)
+        text.replace(at, kShowFormatFile.size(), fileName);
+    if (!reason.empty()) text += " (" + reason + ")";
+    ShowMessageBox(message, kErrorCaption, BoxIcon::Stop, text);
 }
 
 // The encoder the recording uses: --codec, else the user's choice in the
 // compressor dialog when the start-up dialog asked for the recording on a
-// screen, else the default. Cancel in the dialog ends the process.
+// screen, else the default. Cancel in the dialog ends the process, without
+// the temporary file.
 std::string ChooseEncoderName(const RecordModule& record)
 {
     const PlayOptions& options = gPlayer.options;
     if (!options.codec.empty()) return options.codec;
     if (options.recordFile.empty() && !IsHeadless()) {
         std::optional<std::string> chosen = ChooseCompressor(record.listEncoders(), kDefaultCaptureEncoder);
-        if (chosen && chosen->empty()) std::exit(0);
+        if (chosen && chosen->empty()) {
+            EndCapture(false);
+            std::exit(0);
+        }
         if (chosen) return *chosen;
     }
     return kDefaultCaptureEncoder;
@@ -54,9 +71,10 @@ bool AddMusicStream(std::string& error)
         error = "--record-music: the show has no music (its script never calls Music)";
         return false;
     }
-    auto path = ResolveLooseName(gMusicSettings.fileName);
+    std::string reason;
+    auto path = ResolveLooseName(gMusicSettings.fileName, &reason);
     if (!path) {
-        error = "--record-music: cannot find the music " + gMusicSettings.fileName;
+        error = "--record-music: the music " + gMusicSettings.fileName + ": " + reason;
         return false;
     }
     double offset = MusicStartSeconds(gMusicSettings.startPosition) - gMusicSettings.startSeconds;
@@ -71,10 +89,10 @@ bool AddMusicStream(std::string& error)
 
 void CaptureSetup()
 {
-    CaptureClose();
+    EndCapture(false);
     CaptureState& c = gCapture;
     c.attempted = true;
-    c.path = gPlayer.options.recordFile.empty() ? "techdemo.avi" : gPlayer.options.recordFile;
+    c.path = gPlayer.options.recordFile.empty() ? std::string(kShowFormatFile) : gPlayer.options.recordFile;
 
     std::string error;
     c.record = LoadModuleTable<RecordModule>(kRecordModule, error);
@@ -83,16 +101,17 @@ void CaptureSetup()
                      error.c_str());
         return;
     }
-    c.file = c.record->createFile(c.path, error);
-    if (!c.file) {
-        SetupFailed(error, "[Start] Cant create techdemo.avi file");
+    if (!c.output.Begin(c.path, error) ||
+        !(c.file = c.record->createFile(c.output.TemporaryPath().string(), c.path, error))) {
+        SetupFailed("[Start] Cant create techdemo.avi file", error);
         return;
     }
-    switch (c.record->openVideo(c.file, ChooseEncoderName(*c.record), kStreamName, error)) {
+    std::string encoder = ChooseEncoderName(*c.record);
+    switch (c.record->openVideo(c.file, encoder, kStreamName, error)) {
     case RecordVideoFailure::None: break;
-    case RecordVideoFailure::Encoder: SetupFailed(error, "[Start] ICCompressGetFormat failed!"); return;
-    case RecordVideoFailure::Stream: SetupFailed("", "[Start] Cant create AVI file stream!"); return;
-    case RecordVideoFailure::Converter: SetupFailed("", "[Start] Cant initialize compressor!"); return;
+    case RecordVideoFailure::Encoder: SetupFailed("[Start] ICCompressGetFormat failed!", error); return;
+    case RecordVideoFailure::Stream: SetupFailed("[Start] Cant create AVI file stream!", error); return;
+    case RecordVideoFailure::Converter: SetupFailed("[Start] Cant initialize compressor!", error); return;
     }
     c.frameBuffer.resize(static_cast<std::size_t>(kCaptureWidth) * kCaptureHeight * 3);
     c.frameIndex = 0;
@@ -109,7 +128,7 @@ void CaptureStart()
         return;
     }
     if (!c.record->writeHeader(c.file, error)) {
-        SetupFailed(error, "[Start] Cant set AVI fromat");
+        SetupFailed("[Start] Cant set AVI fromat", error);
         return;
     }
     c.ready = true;
@@ -128,7 +147,9 @@ bool CaptureFrame()
     ReadFrameRGB(kCaptureWidth, kCaptureHeight, c.frameBuffer);
     std::string error;
     if (!c.record->writeFrame(c.file, c.frameBuffer, c.frameIndex, error)) {
+        StopCaptureProgress(c.progress);
         std::fprintf(stderr, "miraveld: frame %d: %s\n", c.frameIndex, error.c_str());
+        c.frameFailed = true;
         gPlayer.outputFailed = true;
         return false;
     }
@@ -139,17 +160,46 @@ bool CaptureFrame()
 
 void CaptureClose()
 {
+    EndCapture(true);
+}
+
+namespace {
+
+// Finishes the recording, keeps it when it is whole and holds a frame, and
+// releases everything. With `reportKept`, says what became of the file.
+void EndCapture(bool reportKept)
+{
     CaptureState& c = gCapture;
+    bool kept = false;
     if (c.ready) {
         // The frames still inside the encoder, then the index: with it the
         // file plays, however the recording ended.
         std::string error;
-        if (!c.record->finish(c.file, c.frameIndex > 0, error)) {
-            std::fprintf(stderr, "miraveld: %s\n", error.c_str());
-            gPlayer.outputFailed = true;
+        bool finished = c.record->finish(c.file, c.frameIndex > 0, error);
+        c.record->close(c.file);
+        c.file = nullptr;
+        if (finished && !c.frameFailed && c.frameIndex > 0) kept = c.output.Commit(error);
+        if (kept) {
+            FinishCaptureProgress(c.progress, c.frameIndex);
+        } else {
+            StopCaptureProgress(c.progress);
+            // Finishing or putting the file in place failed.
+            if (!error.empty()) {
+                std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+                gPlayer.outputFailed = true;
+            }
         }
-        FinishCaptureProgress(c.progress, c.frameIndex);
     }
     if (c.record) c.record->close(c.file);
+    c.output.Abandon();
+    if (reportKept && c.attempted && !kept) {
+        std::error_code ec;
+        if (fs::is_regular_file(c.path, ec))
+            std::fprintf(stderr, "miraveld: no recording kept; %s is left as it was\n", c.path.c_str());
+        else if (c.ready)
+            std::fprintf(stderr, "miraveld: no recording kept; %s was not created\n", c.path.c_str());
+    }
     c = CaptureState{};
 }
+
+}  // namespace

@@ -2,6 +2,10 @@
 // read back, compressed and appended to an AVI file of 640 x 480 at 25
 // frames per second, one compressed sample per frame, every one a key frame.
 // The file is `techdemo.avi` in the show folder, or the file of --record.
+// The video is written to a temporary file beside it, which replaces it only
+// once the recording is finished with at least one frame (also when the
+// recording was ended early); a recording that fails or never starts leaves
+// an existing file as it was.
 //
 // Set-up happens in two steps: CaptureSetup during the script's `.init`
 // (inside Dialog, or after compilation for --record) opens the file and the
@@ -13,6 +17,7 @@
 // here, at the first set-up, and never before.
 #pragma once
 
+#include "common/file_replacement.h"
 #include "runtime/capture_progress.h"
 #include "runtime/record_module.h"
 
@@ -24,7 +29,9 @@ struct CaptureState {
     bool attempted = false;  // CaptureSetup ran: a video was asked for
     bool setUp = false;      // CaptureSetup got through all its steps
     bool ready = false;      // the header is written: frames can be appended
-    std::string path;        // the file being written
+    bool frameFailed = false;  // a frame could not be written: the file is not kept
+    std::string path;        // the file the recording is for
+    FileReplacement output;  // the temporary file being written, which replaces `path`
     const RecordModule* record = nullptr;  // the module's table, once it is open
     RecordFile* file = nullptr;
     std::vector<std::uint8_t> frameBuffer;  // one frame as read back, RGB, top row first
@@ -33,11 +40,12 @@ struct CaptureState {
 };
 extern CaptureState gCapture;
 
-// Opens the video file and the encoder: the encoder of --codec, else the
-// one the user picks in the "select compressor" dialog (only when the
-// start-up dialog asked for the recording and a display exists; Cancel ends
-// the process at once with exit code 0), else MJPEG. Failures show their
-// "Error..." message; the program goes on.
+// Opens the temporary video file and the encoder: the encoder of --codec,
+// else the one the user picks in the "select compressor" dialog (only when
+// the start-up dialog asked for the recording and a display exists; Cancel
+// removes the temporary file and ends the process at once with exit code
+// 0), else MJPEG. Failures show their "Error..." message, with the real
+// reason on standard error; the program goes on.
 void CaptureSetup();
 
 // Completes a successful set-up once `.init` has run: the music stream for
@@ -50,7 +58,10 @@ void CaptureStart();
 // marked failed, when the capture is not ready or a frame cannot be written.
 bool CaptureFrame();
 
-// Finishes the file so that it plays with the frames written so far, and
-// releases everything. Safe without a set-up and more than once.
+// Finishes the file so that it plays with the frames written so far and,
+// when it holds at least one and every write succeeded, puts it in place of
+// the recording's file; otherwise removes it and says that the old file is
+// left as it was. Releases everything. Safe without a set-up and more than
+// once.
 void CaptureClose();
 

@@ -68,3 +68,11 @@ void FinishCaptureProgress(CaptureProgress& progress, int written)
     std::fflush(progress.out);
     progress.out = nullptr;
 }
+
+void StopCaptureProgress(CaptureProgress& progress)
+{
+    if (!progress.out) return;
+    if (progress.terminal) std::fprintf(progress.out, "\r\x1b[K");
+    std::fflush(progress.out);
+    progress.out = nullptr;
+}

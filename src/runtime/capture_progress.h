@@ -28,5 +28,9 @@ void ShowCaptureProgress(CaptureProgress& progress, int written);
 // in Y s, Z frames/s"; nothing when never started.
 void FinishCaptureProgress(CaptureProgress& progress, int written);
 
+// Ends the report without a last line (the recording failed or holds
+// nothing): a line redrawn on a terminal is cleared. Nothing when stopped.
+void StopCaptureProgress(CaptureProgress& progress);
+
 // The text of one report: "recording PATH: 125/500 frames, 5.0 s, 25.0 frames/s".
 std::string CaptureProgressLine(const std::string& path, int written, int total, double seconds);

@@ -12,8 +12,8 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 WindowState gWindow;
 
@@ -22,18 +22,25 @@ namespace {
 constexpr const char* kErrorCaption = "ERROR";
 constexpr const char* kShutdownCaption = "SHUTDOWN ERROR";
 
-// SDL's reason for a failure, for the user and the log.
-void ReportSdlError()
+// SDL's reason for the failure just met, logged as the log has always had
+// it and returned for standard error.
+std::string LoggedSdlReason()
 {
-    std::fprintf(stderr, "miraveld: SDL: %s\n", SDL_GetError());
     Log() << "SDL: " << SDL_GetError() << "\n";
+    return std::string("SDL: ") + SDL_GetError();
+}
+
+// The box keeps the show format's words; standard error adds the reason.
+void ShowFailure(const char* message, const char* caption, BoxIcon icon, const std::string& reason)
+{
+    ShowMessageBox(message, caption, icon, std::string(message) + " (" + reason + ")");
 }
 
 // A failed step: everything is released first, then the message is shown.
-int CreationFailed(const char* message)
+int CreationFailed(const char* message, const std::string& reason)
 {
     ReleaseGLWindow();
-    ShowMessageBox(message, kErrorCaption, BoxIcon::Exclamation);
+    ShowFailure(message, kErrorCaption, BoxIcon::Exclamation, reason);
     return 0;
 }
 
@@ -75,19 +82,19 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
     (void)depth;  // every depth gets 8-bit channels (see RequestPixelFormat)
     gDisplay.fullScreen = fullScreen && !IsHeadless() ? 1 : 0;
 
-    bool refused = gWindow.classRegistered;
-    if (!refused && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        ReportSdlError();
-        refused = true;
-    } else if (!refused && !IsHeadless() && !HasScreen()) {
+    std::string refused;
+    if (gWindow.classRegistered) {
+        refused = "the show's window was already created";
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        refused = LoggedSdlReason();
+    } else if (!IsHeadless() && !HasScreen()) {
         // SDL falls back to its offscreen driver when it finds no display;
         // an invisible show is only played when asked for.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::fprintf(stderr, "miraveld: no display to open the window on (--headless plays without one)\n");
-        refused = true;
+        refused = "no display to open the window on; --headless plays without one";
     }
-    if (refused) {
-        ShowMessageBox("Failed To Register The Window Class.", kErrorCaption, BoxIcon::Exclamation);
+    if (!refused.empty()) {
+        ShowFailure("Failed To Register The Window Class.", kErrorCaption, BoxIcon::Exclamation, refused);
         return 0;
     }
     gWindow.classRegistered = true;
@@ -98,10 +105,7 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (gDisplay.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
     gWindow.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!gWindow.window) {
-        ReportSdlError();
-        return CreationFailed("Window Creation Error.");
-    }
+    if (!gWindow.window) return CreationFailed("Window Creation Error.", LoggedSdlReason());
     if (gDisplay.fullScreen) {
         SDL_DisplayMode wanted{};  // format 0: the desktop's pixel format
         wanted.w = width;
@@ -125,16 +129,13 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
     if (gDisplay.fullScreen) SDL_ShowCursor(SDL_DISABLE);
 
     gWindow.glContext = SDL_GL_CreateContext(gWindow.window);
-    if (!gWindow.glContext) {
-        ReportSdlError();
-        return CreationFailed("Can't Create A GL Rendering Context.");
-    }
+    if (!gWindow.glContext) return CreationFailed("Can't Create A GL Rendering Context.", LoggedSdlReason());
     if (SDL_GL_MakeCurrent(gWindow.window, gWindow.glContext) != 0)
-        return CreationFailed("Can't Activate The GL Rendering Context.");
+        return CreationFailed("Can't Activate The GL Rendering Context.", std::string("SDL: ") + SDL_GetError());
 
     SDL_RaiseWindow(gWindow.window);
     ResizeGL(width, height);
-    if (!InitGL()) return CreationFailed("Initialization Failed.");
+    if (!InitGL()) return CreationFailed("Initialization Failed.", "the OpenGL driver offers no multitexturing");
     return 1;
 }
 
@@ -185,7 +186,8 @@ void ReleaseGLWindow()
     }
     if (gWindow.glContext) {
         if (SDL_GL_MakeCurrent(gWindow.window, nullptr) != 0)
-            ShowMessageBox("Release Of DC And RC Failed.", kShutdownCaption, BoxIcon::Information);
+            ShowFailure("Release Of DC And RC Failed.", kShutdownCaption, BoxIcon::Information,
+                        std::string("SDL: ") + SDL_GetError());
         SDL_GL_DeleteContext(gWindow.glContext);
         gWindow.glContext = nullptr;
     }

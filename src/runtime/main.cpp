@@ -5,8 +5,24 @@
 #include "tools/tools.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+constexpr Command kCommands[] = {
+    {"check", RunCheck}, {"pack", RunPack}, {"unpack", RunUnpack}, {"scene", RunScene}, {"procedures", RunProcedures},
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,13 +34,23 @@ int main(int argc, char** argv)
         }
     }
     if (!args.empty()) {
-        const std::string& command = args.front();
+        const std::string& first = args.front();
         std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (command == "check") return RunCheck(rest);
-        if (command == "pack") return RunPack(rest);
-        if (command == "unpack") return RunUnpack(rest);
-        if (command == "scene") return RunScene(rest);
-        if (command == "procedures") return RunProcedures(rest);
+        for (const Command& command : kCommands)
+            if (first == command.name) return command.run(rest);
+        // A first word that names no folder but is close to a command is a
+        // mistyped command, not a show.
+        std::error_code ec;
+        if (!first.starts_with('-') && !std::filesystem::is_directory(first, ec)) {
+            std::vector<std::string_view> names;
+            for (const Command& command : kCommands) names.push_back(command.name);
+            std::string guess = DidYouMean(first, names);
+            if (!guess.empty()) {
+                std::fprintf(stderr, "miraveld: unknown command '%s' (did you mean %s?)\n", first.c_str(),
+                             guess.c_str());
+                return 2;
+            }
+        }
     }
     PlayOptions options;
     std::string error;

@@ -35,9 +35,9 @@ void PrintMessage(const char* text, const char* caption)
 
 }  // namespace
 
-void ShowMessageBox(const char* text, const char* caption, BoxIcon icon)
+void ShowMessageBox(const char* text, const char* caption, BoxIcon icon, const std::string& errorText)
 {
-    PrintMessage(text, caption);
+    PrintMessage(errorText.empty() ? text : errorText.c_str(), caption);
     if (IsHeadless()) return;
     SDL_ShowSimpleMessageBox(SdlFlags(icon), caption, text, nullptr);
 }

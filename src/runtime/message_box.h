@@ -4,10 +4,14 @@
 // the show has a screen.
 #pragma once
 
+#include <string>
+
 enum class BoxIcon { Exclamation, Information, Stop };
 
-// Shows `text` under `caption` and waits for OK.
-void ShowMessageBox(const char* text, const char* caption, BoxIcon icon);
+// Shows `text` under `caption` and waits for OK. The box keeps the show
+// format's words; standard error gets `errorText` in their place when it is
+// given: the same words with the real file and the real reason.
+void ShowMessageBox(const char* text, const char* caption, BoxIcon icon, const std::string& errorText = {});
 
 // Asks a Yes/No question with the exclamation icon; true for Yes. Without a
 // screen nobody can answer: false.

@@ -20,8 +20,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -68,6 +70,43 @@ bool CapturePngFrame(int frame)
     return frame < options.lastFrame || !options.recordFile.empty();
 }
 
+// What ended a capture run after frame `lastFrame`, for the frames of
+// --frames that it did not draw.
+std::string CaptureEndText(int lastFrame, float nextTime)
+{
+    char text[128];
+    int seconds = gPlayer.options.recordSeconds;
+    if (gPlayer.timelineOver)
+        std::snprintf(text, sizeof text, "the show ends at frame %d (%.2f s)", lastFrame,
+                      static_cast<double>(lastFrame) * kCaptureFrameStep);
+    else if (seconds > 0 && lastFrame + 1 >= seconds * kCaptureRate)
+        std::snprintf(text, sizeof text, "--record-seconds %d ends the capture at frame %d", seconds, lastFrame);
+    else if (CaptureTimeOver(nextTime))
+        std::snprintf(text, sizeof text, "the capture ends at frame %d (its %g-second limit)", lastFrame,
+                      static_cast<double>(kCaptureEndSeconds));
+    else
+        std::snprintf(text, sizeof text, "the run was stopped at frame %d", lastFrame);
+    return text;
+}
+
+// Says which frames of --frames A-B the capture did not reach. False when
+// it reached none of them: nothing was written.
+bool ReportFramesNotDrawn(float nextTime)
+{
+    const PlayOptions& options = gPlayer.options;
+    int lastDrawn = gPlayer.capturedFrames - 1;
+    if (options.pngDir.empty() || gPlayer.outputFailed || lastDrawn >= options.lastFrame) return true;
+    std::string end = CaptureEndText(lastDrawn, nextTime);
+    if (lastDrawn < options.firstFrame) {
+        std::fprintf(stderr, "miraveld: --frames %d-%d: nothing written: %s\n", options.firstFrame,
+                     options.lastFrame, end.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "miraveld: --frames %d-%d: frames %d-%d were not drawn: %s\n", options.firstFrame,
+                 options.lastFrame, lastDrawn + 1, options.lastFrame, end.c_str());
+    return true;
+}
+
 void PostQuitMessage()
 {
     SDL_Event quit{};
@@ -109,11 +148,12 @@ bool RunFrame(float& time)
         return RunTimeline(time * 100.0f) != 0;
     }
     int result = RunTimeline(time * 100.0f);
+    gPlayer.timelineOver = result == 0;
     time += kCaptureFrameStep;
     int frame = gPlayer.capturedFrames++;
     // --record-seconds counts frames: the float steps do not land on every N.
     int seconds = gPlayer.options.recordSeconds;
-    if (seconds > 0 ? frame + 1 >= seconds * 25 : CaptureTimeOver(time)) PostQuitMessage();
+    if (seconds > 0 ? frame + 1 >= seconds * kCaptureRate : CaptureTimeOver(time)) PostQuitMessage();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
     return result != 0;
@@ -127,7 +167,8 @@ int RunPlayer(const PlayOptions& commandLine)
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
-        std::fprintf(stderr, "miraveld: cannot write the log file %s\n", options.logFile.c_str());
+        std::fprintf(stderr, "miraveld: cannot write the log file %s: %s\n", options.logFile.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::string password, error;
@@ -138,13 +179,15 @@ int RunPlayer(const PlayOptions& commandLine)
     std::error_code ec;
     fs::current_path(options.showDir, ec);
     if (ec) {
-        std::fprintf(stderr, "miraveld: cannot enter the show folder %s\n", options.showDir.c_str());
+        std::fprintf(stderr, "miraveld: cannot enter the show folder %s: %s\n", options.showDir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     if (!options.pngDir.empty()) {
         fs::create_directories(options.pngDir, ec);
         if (ec || !fs::is_directory(options.pngDir)) {
-            std::fprintf(stderr, "miraveld: cannot create the frame folder %s\n", options.pngDir.c_str());
+            std::fprintf(stderr, "miraveld: cannot create the frame folder %s: %s\n", options.pngDir.c_str(),
+                         ec ? ec.message().c_str() : "a file of that name is in the way");
             return 1;
         }
     }
@@ -195,5 +238,6 @@ int RunPlayer(const PlayOptions& commandLine)
     CaptureClose();
     ReleaseGLWindow();
     Log().Discard();
-    return gPlayer.outputFailed ? 1 : 0;
+    bool framesWritten = ReportFramesNotDrawn(time);
+    return gPlayer.outputFailed || !framesWritten ? 1 : 0;
 }

@@ -5,7 +5,9 @@
 
 // Plays the show of `options` and returns the process exit code: 0 after a
 // normal run, 1 (with a message on standard error) when the script does not
-// compile, no window was created or a frame could not be written.
+// compile, no window was created, a frame could not be written, or the
+// capture ended before the first frame of --frames. Frames of --frames that
+// the capture did not reach are named on standard error.
 int RunPlayer(const PlayOptions& options);
 
 // The first half of start-up: data library, procedures, texture table, the

@@ -36,11 +36,13 @@ struct RecordModule {
     // Every usable encoder, in FFmpeg's order; opens each one to find out.
     std::vector<CaptureEncoderInfo> (*listEncoders)();
     // Creates the AVI file `path` (a file name, never another of FFmpeg's
-    // protocols). Null, with `error` set, when it cannot be created.
-    RecordFile* (*createFile)(const std::string& path, std::string& error);
+    // protocols): the engine's temporary file, which replaces the file
+    // `shownName` once the recording is finished, so every error names
+    // `shownName`. Null, with `error` set, when it cannot be created.
+    RecordFile* (*createFile)(const std::string& path, const std::string& shownName, std::string& error);
     // Opens the encoder `encoder` (see capture_encoders.h) and the file's
     // video stream, titled `title`, for kCaptureWidth x kCaptureHeight at
-    // kCaptureRate. `error` is set for an encoder that does not open.
+    // kCaptureRate. `error` says why the part that failed did.
     RecordVideoFailure (*openVideo)(RecordFile* file, const std::string& encoder, const char* title,
                                     std::string& error);
     // Adds the music file `musicPath` as the sound track, 16-bit stereo
@@ -54,7 +56,8 @@ struct RecordModule {
     bool (*writeFrame)(RecordFile* file, std::span<const std::uint8_t> rgb, std::int32_t index, std::string& error);
     // Writes what the encoder still holds (only after `hadFrames`: some
     // wrapped encoders hang when flushed before their first frame) and the
-    // index, so that the file plays with the frames written.
+    // index, so that the file plays with the frames written, and closes the
+    // file: true means every byte is in it.
     bool (*finish)(RecordFile* file, bool hadFrames, std::string& error);
     // Closes the file and frees everything; null does nothing.
     void (*close)(RecordFile* file);

@@ -47,6 +47,7 @@ extern DemoClock gClock;
 struct PlayerState {
     PlayOptions options;
     int capturedFrames = 0;      // frames run in capture mode so far
+    bool timelineOver = false;   // the last frame run was past the show's timed calls
     bool outputFailed = false;   // a frame could not be written: the run fails
 };
 extern PlayerState gPlayer;

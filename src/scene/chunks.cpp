@@ -4,6 +4,7 @@
 
 #include "common/byte_reader.h"
 #include "common/log.h"
+#include "common/warnings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,11 +32,14 @@ void WalkChunks(const Chunk& parent, std::size_t start, Visit visit)
         auto length = header.Read<std::uint32_t>();
         if (header.failed) {
             Log() << "ERROR : chunk header cut off inside chunk " << IdText(parent.id) << "\n";
+            NoteDataDefect("damaged: a chunk header is cut off inside chunk " + IdText(parent.id));
             return;
         }
         if (length < Chunk::kChunkHeaderSize || length > parent.bytes.size() - position) {
             Log() << "ERROR : chunk " << IdText(id) << " of length " << length << " does not fit in chunk "
                   << IdText(parent.id) << "\n";
+            NoteDataDefect("damaged: chunk " + IdText(id) + " of length " + std::to_string(length) +
+                           " does not fit in chunk " + IdText(parent.id));
             return;
         }
         Chunk child{id, parent.bytes.subspan(position, length)};
@@ -55,6 +59,8 @@ bool ReadTopChunk(std::span<const std::uint8_t> file, Chunk& top)
     std::size_t size = std::max<std::size_t>(length, Chunk::kChunkHeaderSize);
     if (size > file.size()) {
         Log() << "ERROR : file holds " << file.size() << " of the " << length << " bytes its first chunk claims\n";
+        NoteDataDefect("cut short: the file holds " + std::to_string(file.size()) + " of the " +
+                       std::to_string(length) + " bytes its first chunk claims");
         size = file.size();
     }
     top = Chunk{id, file.first(size)};

@@ -4,6 +4,7 @@
 
 #include "common/byte_reader.h"
 #include "common/log.h"
+#include "common/warnings.h"
 #include "scene/chunk_ids.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
@@ -59,6 +60,7 @@ void ReadObjectNode(Scene& scene, const Chunk& node)
         Vector3 pivot = ReadChunkVector(reader);
         if (reader.failed) {
             Log() << "ERROR : pivot of object " << name << " cut off \n";
+            NoteDataDefect("damaged: the pivot of object " + std::string(name) + " is cut off");
         } else {
             object.pivot = Divide(pivot, kSceneScale);
             Log() << "PIVOT=" << object.pivot << "\n";
@@ -159,6 +161,7 @@ void ReadKeyframer(Scene& scene, const Chunk& keyframer)
     std::int32_t end = reader.Read<std::int32_t>();
     if (reader.failed) {
         Log() << "ERROR : frame segment cut off \n";
+        NoteDataDefect("damaged: the frame segment is cut off");
     } else {
         scene.frameStart = start;
         scene.frameEnd = end;

@@ -3,6 +3,7 @@
 
 #include "common/byte_reader.h"
 #include "common/log.h"
+#include "common/warnings.h"
 #include "datalib/datalib.h"
 #include "media/textures.h"
 #include "scene/scene.h"
@@ -110,6 +111,7 @@ int ApplyLightMapData(Scene& scene, std::span<const std::uint8_t> data, std::str
         if (!ReadLightMapRecord(in, format, record)) {
             Log() << "ERROR : lightmap file " << fileName << ": the record at byte " << start
                   << " is cut short, reading stops\n";
+            WarnData(fileName, "cut short: the record at byte " + std::to_string(start) + " is cut off");
             break;
         }
         MeshFace* face = RecordFace(scene, record);

@@ -21,7 +21,8 @@
 // skipped; an image name the data library refuses (one that would leave the
 // show folder, or holds a zero byte), or that a full texture table cannot
 // take, leaves the face without a lightmap, its colour still applied. Each
-// of these logs a line.
+// of these logs a line; a file that cannot be read or is cut short is also
+// the file's warning on standard error (common/warnings.h).
 #pragma once
 
 #include "script/procedures.h"
@@ -39,8 +40,8 @@ enum class LightMapFormat : std::uint8_t {
 };
 
 // Applies the records of a lightmap file held in `data` to the faces of
-// `scene`; `fileName` only names the file in log lines. Returns the number
-// of records applied.
+// `scene`; `fileName` only names the file in log lines and its warning.
+// Returns the number of records applied.
 int ApplyLightMapData(Scene& scene, std::span<const std::uint8_t> data, std::string_view prefix,
                       LightMapFormat format, std::string_view fileName);
 

@@ -138,6 +138,7 @@ struct Scene {
     std::vector<std::int32_t> opaqueObjects;       // every other object
     std::vector<SceneCamera> cameras;              // at most kMaxSceneCameras
     std::vector<OmniLight> lights;                 // at most kMaxSceneLights
+    std::string defect;  // the first defect met in the file ("cut short: ..."); empty when it read whole
 };
 
 // The scene slots. Slots are filled in order and never reused or cleared:
@@ -165,10 +166,16 @@ int FindLight(const Scene& scene, std::string_view name);
 // empty, prepares its meshes and reads its keyframer block. False when the
 // file cannot be loaded (the slot stays empty) or does not start with a
 // kChunkMain chunk (the slot keeps the bytes, nothing else); a file that is
-// damaged further in is read as far as it holds and gives true.
+// damaged further in is read as far as it holds and gives true, with its
+// first defect in `defect`. Each failure and defect is the name's warning on
+// standard error (common/warnings.h).
 bool ReadScene(Scene& scene, std::string_view fileName);
 
-// The same for a file already in memory; the scene takes the bytes.
+// What the warning says of a file without the scene file's first chunk.
+constexpr const char* kNotASceneFile = "not a 3DS scene file (it does not start with a 0x4D4D chunk)";
+
+// The same for a file already in memory; the scene takes the bytes. Warns
+// about nothing: the caller knows the file's name.
 bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data);
 
 // Builds the group triangle arrays of every object (the last step of a load).

@@ -5,6 +5,7 @@
 #include "scene/scene.h"
 
 #include "common/byte_reader.h"
+#include "common/warnings.h"
 #include "datalib/datalib.h"
 #include "scene/chunk_ids.h"
 #include "scene/chunks.h"
@@ -79,6 +80,7 @@ bool ReadFloatColour(const Chunk& holder, std::size_t start, Vector3& colour)
     Vector3 value = ReadChunkVector(reader);
     if (reader.failed) {
         Log() << "ERROR : colour chunk cut off \n";
+        NoteDataDefect("damaged: a colour chunk is cut off");
         return false;
     }
     colour = value;
@@ -101,6 +103,7 @@ void ReadAmbient(Scene& scene, const Chunk& editor)
     if (!FindChunk(kChunkColourBytes, holder, kHeader, bytes)) return;
     if (bytes.Contents().size() < 3) {
         Log() << "ERROR : colour chunk cut off \n";
+        NoteDataDefect("damaged: a colour chunk is cut off");
         return;
     }
     for (int i = 0; i < 3; ++i) scene.ambient[i] = static_cast<float>(bytes.Contents()[i] / 255.0);
@@ -155,6 +158,8 @@ std::uint16_t ReadRecords(std::span<const std::uint8_t> contents, std::size_t re
     if (count > available) {
         Log() << "ERROR : " << owner << " claims " << count << " " << what << ", its chunk holds " << available
               << "\n";
+        NoteDataDefect("damaged: " + std::string(owner) + " claims " + std::to_string(count) + " " + what +
+                       ", its chunk holds " + std::to_string(available));
         count = static_cast<std::uint16_t>(available);
     }
     records = contents.subspan(reader.position, count * recordSize);
@@ -171,6 +176,8 @@ bool FacesNameVertices(const SceneObject& object)
             if (corner >= object.vertexCount) {
                 Log() << "ERROR : face " << f << " of object " << object.name << " uses vertex " << corner
                       << " of " << object.vertexCount << ": its faces are refused\n";
+                NoteDataDefect("damaged: face " + std::to_string(f) + " of object " + std::string(object.name) +
+                               " uses vertex " + std::to_string(corner) + " of " + std::to_string(object.vertexCount));
                 return false;
             }
         }
@@ -200,6 +207,9 @@ bool ReadGroups(Scene& scene, SceneObject& object, const Chunk& faceChunk, std::
             if (group.FaceIndex(n) >= object.faceCount) {
                 Log() << "ERROR : group " << group.materialName << " of object " << object.name << " names face "
                       << group.FaceIndex(n) << " of " << object.faceCount << ": the group is refused\n";
+                NoteDataDefect("damaged: group " + std::string(group.materialName) + " of object " +
+                               std::string(object.name) + " names face " + std::to_string(group.FaceIndex(n)) +
+                               " of " + std::to_string(object.faceCount));
                 valid = false;
             }
         }
@@ -225,6 +235,7 @@ void ReadLocalAxes(SceneObject& object, const Chunk& chunk)
     Vector3 origin = ReadChunkVector(reader);
     if (reader.failed) {
         Log() << "ERROR : local axes of object " << object.name << " cut off \n";
+        NoteDataDefect("damaged: the local axes of object " + std::string(object.name) + " are cut off");
         return;
     }
     object.SetLocalSystem(x, y, z, Divide(origin, kSceneScale));
@@ -301,6 +312,7 @@ void ReadCamera(Scene& scene, const Chunk& chunk, std::string_view name)
     float lens = reader.Read<float>();
     if (reader.failed) {
         Log() << "ERROR : camera " << name << " refused: its chunk is cut off\n";
+        NoteDataDefect("damaged: the chunk of camera " + std::string(name) + " is cut off");
         return;
     }
     SceneCamera& camera = scene.cameras.emplace_back();
@@ -322,6 +334,7 @@ void ReadLight(Scene& scene, const Chunk& chunk, std::string_view name)
     Vector3 position = ReadChunkVector(reader);
     if (reader.failed) {
         Log() << "ERROR : light " << name << " refused: its chunk is cut off\n";
+        NoteDataDefect("damaged: the chunk of light " + std::string(name) + " is cut off");
         return;
     }
     Vector3 colour{1.0f, 1.0f, 1.0f};
@@ -363,9 +376,11 @@ int FindLight(const Scene& scene, std::string_view name) { return FindByName(sce
 bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data)
 {
     scene.fileData = std::move(data);
+    TakeDataDefect();  // a defect noted before is another file's
     Chunk file;
     if (!ReadTopChunk(scene.fileData, file) || file.id != kChunkMain) {
         Log() << "ERROR : not a 3DS scene file (no 0x4D4D chunk at its start)\n";
+        TakeDataDefect();
         return false;
     }
 
@@ -385,6 +400,7 @@ bool ReadSceneData(Scene& scene, std::vector<std::uint8_t> data)
         Log() << "Found some KEYFRAMES\n";
         ReadKeyframer(scene, keyframer);
     }
+    scene.defect = TakeDataDefect();
     return true;
 }
 
@@ -393,8 +409,12 @@ bool ReadScene(Scene& scene, std::string_view fileName)
     Log() << "Scene " << fileName << "\n";
     std::vector<std::uint8_t> data;
     if (!LibLoadFile(fileName, data)) return false;
-    if (!ReadSceneData(scene, std::move(data))) return false;
+    if (!ReadSceneData(scene, std::move(data))) {
+        WarnData(fileName, kNotASceneFile);
+        return false;
+    }
     scene.fileName = std::string(fileName);
+    if (!scene.defect.empty()) WarnData(fileName, scene.defect);
     return true;
 }
 
@@ -407,6 +427,7 @@ std::int32_t LoadSceneSlot(std::string_view fileName)
 {
     if (gScenes.sceneCount >= kMaxScenes) {
         Log() << "ERROR : scene " << fileName << " refused: all " << kMaxScenes << " scene slots are used\n";
+        WarnData(fileName, "refused: all " + std::to_string(kMaxScenes) + " scene slots are used");
         return -1;
     }
     std::int32_t s = gScenes.sceneCount;

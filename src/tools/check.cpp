@@ -1,9 +1,14 @@
 // `miraveld check`: compiles a show's script (running its `.init` part with
 // a headless window and the dialog's presets), builds the timeline and
-// prints it, one line per part. With --werror the script's warnings fail it.
+// prints it, one line per part. A file the script names that does not load
+// (a texture, scene, lightmap or list file, the music) fails it, though the
+// show would play on without it. With --werror the script's warnings fail it.
 #include "tools/tools.h"
 
+#include "common/warnings.h"
 #include "datalib/datalib.h"
+#include "media/music.h"
+#include "media/music_settings.h"
 #include "runtime/engine_procedures.h"
 #include "runtime/gl_window.h"
 #include "common/log.h"
@@ -15,7 +20,9 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -39,7 +46,8 @@ int RunCheck(const std::vector<std::string>& args)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     gPlayer.options = options;
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
-        std::fprintf(stderr, "miraveld check: cannot write the log file %s\n", options.logFile.c_str());
+        std::fprintf(stderr, "miraveld check: cannot write the log file %s: %s\n", options.logFile.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::string password;
@@ -50,7 +58,8 @@ int RunCheck(const std::vector<std::string>& args)
     std::error_code ec;
     std::filesystem::current_path(options.showDir, ec);
     if (ec) {
-        std::fprintf(stderr, "miraveld check: cannot enter the show folder %s\n", options.showDir.c_str());
+        std::fprintf(stderr, "miraveld check: cannot enter the show folder %s: %s\n", options.showDir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
 
@@ -59,6 +68,8 @@ int RunCheck(const std::vector<std::string>& args)
     int compiled = CompileScript("script.txt");
     ReleaseGLWindow();
     if (compiled != 0) return 1;
+    // The music is opened only when the show plays: looked for here.
+    if (gMusicSettings.enabled) FindMusicFile();
     if (!BuildTimeline()) {
         std::fprintf(stderr, "miraveld check: the script's timed calls do not fit the timeline\n");
         return 1;
@@ -74,11 +85,19 @@ int RunCheck(const std::vector<std::string>& args)
         std::printf("\n");
         start = part.end;
     }
+    int result = 0;
+    if (const std::vector<DataWarning>& failed = DataWarnings(); !failed.empty()) {
+        std::string names;
+        for (const DataWarning& warning : failed) names += (names.empty() ? "" : ", ") + warning.name;
+        std::fprintf(stderr, "miraveld check: %zu file%s named by the script could not be read: %s\n", failed.size(),
+                     failed.size() == 1 ? "" : "s", names.c_str());
+        result = 1;
+    }
     if (warningsFail && !gCompiler.warnings.empty()) {
         std::size_t count = gCompiler.warnings.size();
         std::fprintf(stderr, "miraveld check: %zu warning%s, which --werror makes errors\n", count,
                      count == 1 ? "" : "s");
-        return 1;
+        result = 1;
     }
-    return 0;
+    return result;
 }

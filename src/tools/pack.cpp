@@ -7,17 +7,22 @@
 // and its files are stored under their path relative to it, with backslashes
 // between folders, as archivers on MS-DOS wrote them. Folders themselves get
 // no entry. The password (from --password-file or MIRAVELD_PASSWORD) enciphers
-// every entry; it is never printed.
+// every entry; it is never printed. Without one the archive is not encrypted,
+// which a warning says. The archive is written beside ARCHIVE and replaces
+// it only once complete.
 #include "tools/tools.h"
 
+#include "common/file_replacement.h"
 #include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
 #include "runtime/options.h"
 #include "tools/rar_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -153,7 +158,11 @@ int RunPack(const std::vector<std::string>& args)
         SecureWipe(options.password.data(), options.password.size());
         return Usage("the password is longer than 127 characters");
     }
-    if (!options.password.empty() && !IsShowPasswordForm(options.password))
+    if (options.password.empty())
+        std::fprintf(stderr,
+                     "miraveld pack: warning: no password set (--password-file or MIRAVELD_PASSWORD): "
+                     "the archive is not encrypted\n");
+    else if (!IsShowPasswordForm(options.password))
         std::fprintf(stderr,
                      "miraveld pack: warning: the password is not 0x followed by eight hexadecimal digits; "
                      "the player will not accept it\n");
@@ -167,7 +176,8 @@ int RunPack(const std::vector<std::string>& args)
         } else if (fs::is_regular_file(path, ec)) {
             sources.push_back({path, path.filename().string()});
         } else {
-            std::fprintf(stderr, "miraveld pack: cannot read %s\n", input.c_str());
+            std::fprintf(stderr, "miraveld pack: cannot read %s: %s\n", input.c_str(),
+                         fs::exists(path, ec) ? "not a file or folder" : "no such file or folder");
             return 1;
         }
     }
@@ -180,14 +190,24 @@ int RunPack(const std::vector<std::string>& args)
         }
     WarnAboutNames(sources);
 
-    std::FILE* out = std::fopen(output.c_str(), "wb");
+    // Written beside the archive and put in its place once complete: an old
+    // archive stays whole until then.
+    FileReplacement replacement;
+    if (!replacement.Begin(output, error)) {
+        SecureWipe(options.password.data(), options.password.size());
+        std::fprintf(stderr, "miraveld pack: %s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* out = std::fopen(replacement.TemporaryPath().c_str(), "wb");
     if (!out) {
-        std::fprintf(stderr, "miraveld pack: cannot write %s\n", output.c_str());
+        SecureWipe(options.password.data(), options.password.size());
+        std::fprintf(stderr, "miraveld pack: cannot create %s: %s\n", output.c_str(), std::strerror(errno));
         return 1;
     }
     RarWriter writer;
     bool ok = RarWriterBegin(writer, out, options);
     SecureWipe(options.password.data(), options.password.size());
+    if (!ok) std::fprintf(stderr, "miraveld pack: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
     std::uint64_t totalIn = 0, totalOut = 0;
     std::vector<std::uint8_t> data;
     for (std::size_t i = 0; ok && i < sources.size(); ++i) {
@@ -199,14 +219,17 @@ int RunPack(const std::vector<std::string>& args)
             ok = false;
             break;
         }
+        errno = 0;
         if (ec || !ReadWhole(s.path, size, data)) {
-            std::fprintf(stderr, "miraveld pack: cannot read %s\n", s.path.string().c_str());
+            // Without an error from the system the file shrank while it was read.
+            std::string reason = ec ? ec.message() : errno ? std::strerror(errno) : "it changed while it was read";
+            std::fprintf(stderr, "miraveld pack: cannot read %s: %s\n", s.path.string().c_str(), reason.c_str());
             ok = false;
             break;
         }
         RarWrittenEntry written;
         if (!RarWriterAdd(writer, s.name, data, ModificationTime(s.path), written)) {
-            std::fprintf(stderr, "miraveld pack: cannot write %s\n", output.c_str());
+            std::fprintf(stderr, "miraveld pack: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
             ok = false;
             break;
         }
@@ -215,13 +238,14 @@ int RunPack(const std::vector<std::string>& args)
     }
     RarWriterEnd(writer);
     if (std::fclose(out) != 0 && ok) {
-        std::fprintf(stderr, "miraveld pack: cannot write %s\n", output.c_str());
+        std::fprintf(stderr, "miraveld pack: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
         ok = false;
     }
-    if (!ok) {
-        fs::remove(output, ec);
-        return 1;
+    if (ok && !replacement.Commit(error)) {
+        std::fprintf(stderr, "miraveld pack: %s\n", error.c_str());
+        ok = false;
     }
+    if (!ok) return 1;
     std::printf("%zu files, %llu bytes packed into %llu\n", sources.size(), static_cast<unsigned long long>(totalIn),
                 static_cast<unsigned long long>(totalOut));
     return 0;

@@ -6,11 +6,13 @@
 // frame by its tracks (scene/scene_motion.h) and every pose printed, each
 // camera with its frame (direction, up, right) and its view matrix (16
 // numbers, column-major as GL takes it); whatever has no track keeps its
-// loaded value.
+// loaded value. A file cut short or damaged is printed as far as it reads,
+// then its warning, and the exit code is 1.
 #include "tools/tools.h"
 
 #include "datalib/datalib.h"
 #include "common/log.h"
+#include "common/warnings.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
 #include "tools/json_text.h"
@@ -253,6 +255,11 @@ int RunScene(const std::vector<std::string>& args)
     std::string text = JsonText(SceneJson(scene, frames)) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "miraveld scene: cannot write the output\n");
+        return 1;
+    }
+    // What a cut or damaged file holds is printed, but it is no whole scene.
+    if (!scene.defect.empty()) {
+        WarnData(file, scene.defect);
         return 1;
     }
     return 0;

@@ -14,5 +14,6 @@ int RunScene(const std::vector<std::string>& args);
 int RunProcedures(const std::vector<std::string>& args);
 
 // The entry of `names` that `word` most likely mistypes (compared without
-// regard to case, a slip in every four characters at most), or empty.
+// regard to case, a slip in every four characters at most, two neighbours
+// swapped counting as one slip), or empty.
 std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& names);

@@ -5,17 +5,20 @@
 // Extraction writes every entry (or the entries matching the NAMEs under the
 // archive's name rule) below DIR, backslashes in stored names becoming
 // folders. Names that are absolute or climb out of DIR are refused; an entry
-// that fails its CRC check is not written. Archives with the usual RAR marker
-// are read too.
+// that fails its CRC check is not written; a file already in DIR is replaced
+// only once the entry's bytes are all written beside it. Archives with the
+// usual RAR marker are read too.
 #include "tools/tools.h"
 
+#include "common/file_replacement.h"
 #include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
 #include "runtime/options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -48,14 +51,27 @@ void PrintEntry(const RarEntry& e)
                 (e.flags & kRarEncrypted) ? 'E' : '-', (e.flags & kRarSolidEntry) ? 'S' : '-', e.name.c_str());
 }
 
-bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& data)
+// Writes an entry's bytes beside `path` and puts them in its place once they
+// are all written: a file already there stays whole until then. False with
+// `error` set.
+bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& data, std::string& error)
 {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    return static_cast<bool>(out);
+    if (ec) {
+        error = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    FileReplacement replacement;
+    if (!replacement.Begin(path, error)) return false;
+    std::FILE* out = std::fopen(replacement.TemporaryPath().c_str(), "wb");
+    bool written = out && std::fwrite(data.data(), 1, data.size(), out) == data.size();
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) {
+        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return replacement.Commit(error);
 }
 
 }  // namespace
@@ -89,15 +105,17 @@ int RunUnpack(const std::vector<std::string>& args)
     }
     std::FILE* file = std::fopen(archivePath.c_str(), "rb");
     if (!file) {
-        std::fprintf(stderr, "miraveld unpack: cannot read %s\n", archivePath.c_str());
+        std::fprintf(stderr, "miraveld unpack: cannot read %s: %s\n", archivePath.c_str(), std::strerror(errno));
         return 1;
     }
     bool opened = RarOpenArchive(file, password, true);
     SecureWipe(password.data(), password.size());
     if (!opened) {
+        bool cut = gRarReader.stop == RarStop::CutShort;
         RarCloseArchive();
         std::fclose(file);
-        std::fprintf(stderr, "miraveld unpack: %s is not a data archive\n", archivePath.c_str());
+        std::fprintf(stderr, "miraveld unpack: %s %s\n", archivePath.c_str(),
+                     cut ? "is cut short before its first entry" : "is not a data archive");
         return 1;
     }
 
@@ -135,14 +153,25 @@ int RunUnpack(const std::vector<std::string>& args)
         bool ok = RarProcessEntry(entry, wanted ? &data : nullptr);
         if (!wanted) continue;
         if (!ok) {
-            std::fprintf(stderr, "miraveld unpack: %s: damaged entry or wrong password, not written\n", entry.name.c_str());
+            const char* why = entry.dataStart + entry.dataSize > gRarReader.archiveSize ? "the archive is cut short in it"
+                              : (entry.flags & kRarEncrypted)                           ? "wrong password or damaged entry"
+                                                                                        : "damaged entry";
+            std::fprintf(stderr, "miraveld unpack: %s: %s, not written\n", entry.name.c_str(), why);
             result = 1;
             continue;
         }
-        if (!WriteFile(fs::path(outDir) / relative, data)) {
-            std::fprintf(stderr, "miraveld unpack: cannot write %s\n", (fs::path(outDir) / relative).string().c_str());
+        std::string error;
+        if (!WriteFile(fs::path(outDir) / relative, data, error)) {
+            std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
             result = 1;
         }
+    }
+    // The walk ends early in a cut or damaged archive: what follows is lost.
+    if (gRarReader.stop != RarStop::None) {
+        std::fprintf(stderr, "miraveld unpack: %s is %s; the entries after the last one %s are missing\n",
+                     archivePath.c_str(), gRarReader.stop == RarStop::CutShort ? "cut short" : "damaged",
+                     list ? "listed" : "read");
+        result = 1;
     }
     RarCloseArchive();
     std::fclose(file);

@@ -3,18 +3,12 @@
 // audio with one and four channels, and an entry over 1 MiB so that the
 // window wraps.
 #include "rar_test_archive.h"
-#include "tools/rar_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 namespace {
-
-struct NamedData {
-    std::string name;
-    Bytes data;
-};
 
 const std::vector<NamedData>& DataSet()
 {
@@ -34,26 +28,6 @@ const std::vector<NamedData>& DataSet()
         };
     }();
     return set;
-}
-
-Bytes Pack(const std::vector<NamedData>& entries, const RarWriterOptions& options,
-           std::vector<RarWrittenEntry>* written = nullptr)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    RarWriter writer;
-    EXPECT_TRUE(RarWriterBegin(writer, out, options));
-    for (const NamedData& e : entries) {
-        RarWrittenEntry w;
-        EXPECT_TRUE(RarWriterAdd(writer, e.name, e.data, 0, w));
-        if (written) written->push_back(w);
-    }
-    RarWriterEnd(writer);
-    std::fclose(out);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
 }
 
 TEST(RarRoundTrip, EveryModeGivesBackTheBytes)

@@ -8,6 +8,9 @@
 #include "datalib/crc32.h"
 #include "datalib/rar_cipher.h"
 #include "tools/pack20.h"
+#include "tools/rar_writer.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -113,6 +116,33 @@ private:
         out.Write(size);
     }
 };
+
+// One entry for the packer: its stored name and bytes.
+struct NamedData {
+    std::string name;
+    Bytes data;
+};
+
+// The archive the packer writes for `entries`.
+inline Bytes Pack(const std::vector<NamedData>& entries, const RarWriterOptions& options,
+                  std::vector<RarWrittenEntry>* written = nullptr)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    RarWriter writer;
+    EXPECT_TRUE(RarWriterBegin(writer, out, options));
+    for (const NamedData& e : entries) {
+        RarWrittenEntry w;
+        EXPECT_TRUE(RarWriterAdd(writer, e.name, e.data, 0, w));
+        if (written) written->push_back(w);
+    }
+    RarWriterEnd(writer);
+    std::fclose(out);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
 
 // Looks `name` up in archive bytes; returns the bytes, or nothing on failure.
 inline bool ExtractFromBytes(Bytes archive, std::string_view name, std::string_view password, Bytes& out)

@@ -196,7 +196,7 @@ TEST(RarTools, UnpackRefusesEscapingNamesAndDamagedEntries)
     EXPECT_EQ(r.exitCode, 1);
     for (const char* name : {"..\\escape.txt", "\\absolute.txt", "C:\\drive.txt", "sub\\..\\..\\up.txt"})
         EXPECT_NE(r.err.find(std::string("refused the name ") + name), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("damaged.txt: damaged entry or wrong password, not written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("damaged.txt: damaged entry, not written"), std::string::npos) << r.err;
     EXPECT_EQ(FilesBelow(dir.Path() / "deep"), (std::map<std::string, Bytes>{{"out/good/ok.txt", ToBytes("fine")}}));
     EXPECT_EQ(FilesBelow(dir.Path()).size(), 2u);  // the archive and good/ok.txt
 

@@ -3,7 +3,8 @@
 # AVI" ticked in the start-up dialog brings the "select compressor" dialog;
 # Enter there takes its preselected MJPEG and the show is recorded into
 # techdemo.avi in the show folder. Then Escape in the compressor dialog
-# (Cancel) must end the program at once, with exit code 0.
+# (Cancel) must end the program at once, with exit code 0, and leave that
+# techdemo.avi exactly as it was, with no file beside it.
 # Usage: compressor_under_xvfb.sh MIRAVELD SHOW_DIR
 # Exit 0 passed, 77 skipped (no Xvfb or xdotool), anything else failed.
 set -u
@@ -50,6 +51,7 @@ if command -v ffprobe >/dev/null; then
   [ "$streams" = "mjpeg,25" ] || fail "techdemo.avi holds '$streams', not 25 MJPEG frames"
 fi
 
+recorded=$(md5sum <"$work/show/techdemo.avi")
 : >"$work/log"
 start_and_ask_for_a_recording
 [ -n "$compressor" ] || fail "the compressor dialog did not appear again"
@@ -57,4 +59,6 @@ timeout 10 xdotool windowfocus "$compressor" key Escape || fail "could not press
 wait_for_player
 [ "$rc" = 0 ] || fail "Cancel in the compressor dialog ended the program with $rc"
 grep -q "Returning from Demoinit" "$work/log" && fail "the script went on after Cancel"
+[ "$(md5sum <"$work/show/techdemo.avi")" = "$recorded" ] || fail "Cancel changed the earlier techdemo.avi"
+[ "$(ls -A "$work/show")" = "$(printf 'script.txt\ntechdemo.avi')" ] || fail "Cancel left $(ls -A "$work/show")"
 exit 0

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,32 @@ TEST(MusicShow, AMissingFileIsLoggedAndTheShowRunsSilently)
     EXPECT_NE(show.log.find("Killing Music \n"), std::string::npos) << show.log;
     auto first = FirstSoundFrame(show.played);
     EXPECT_FALSE(first);
+    // The author sees why, once, on standard error only (beside the disk
+    // driver's own notes).
+    const std::string warning = "WARNING: gone.ogg: no such file in the show folder\n";
+    EXPECT_NE(show.run.err.find(warning), std::string::npos) << show.run.err;
+    EXPECT_EQ(show.run.err.find(warning), show.run.err.rfind(warning)) << show.run.err;
+    EXPECT_EQ(show.log.find("WARNING"), std::string::npos) << show.log;
+}
+
+TEST(MusicShow, WithoutAnAudioDeviceOneLineSaysTheShowPlaysSilently)
+{
+    TempDir show;
+    show.Write("script.txt", ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\n.code\n0;20;Clear()\n.end\n");
+    show.Write("tune.wav", IndexedWav(44100));
+    const std::string player = "'" + std::string(MIRAVELD_BINARY) + "' --headless '" + show.Path().string() + "'";
+    RunResult r = RunCommand("SDL_AUDIODRIVER=no-such-driver " + player);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.err.starts_with("miraveld: no audio device to play the music on (SDL: ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("); the show plays silently\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+    // ALSA on a machine without a sound card: libasound's own complaints are
+    // not printed, only the one line (nothing at all where a card plays it).
+    r = RunCommand("SDL_AUDIODRIVER=alsa " + player);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(MusicShow, WithoutMusicNoAudioIsOpened)

@@ -87,7 +87,8 @@ TEST(Player, WithoutADisplayTheDialogAndTheWindowAreErrorsNotCrashes)
 
     r = RunCommand(player + "--no-dialog " + Quote(kExamples + "clear"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("ERROR: Failed To Register The Window Class."), std::string::npos) << r.err;
+    // The show format's words, with the reason beside them.
+    EXPECT_NE(r.err.find("ERROR: Failed To Register The Window Class. ("), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("no window was created"), std::string::npos) << r.err;
 }
 

@@ -299,18 +299,26 @@ TEST(Recording, SetUpFailuresShowTheirErrorAndEndAfterTheFirstFrame)
 {
     struct Case {
         std::string options;
-        const char* message;
+        std::string message;  // "{work}" stands for the folder the command runs in
     };
-    for (const Case& c : {Case{"--record out.avi --codec no-such-codec", "Error...: [Start] ICCompressGetFormat failed!"},
-                          Case{"--record out.avi --codec pcm_s16le", "Error...: [Start] ICCompressGetFormat failed!"},
-                          Case{"--record missing/out.avi", "Error...: [Start] Cant create techdemo.avi file"}}) {
+    // The show format's message names techdemo.avi and no reason; standard
+    // error names the real file and gives the reason.
+    for (const Case& c : {Case{"--record out.avi --codec no-such-codec",
+                               "Error...: [Start] ICCompressGetFormat failed! (no video encoder named no-such-codec)"},
+                          Case{"--record out.avi --codec pcm_s16le",
+                               "Error...: [Start] ICCompressGetFormat failed! (no video encoder named pcm_s16le)"},
+                          Case{"--record missing/out.avi",
+                               "Error...: [Start] Cant create out.avi file (cannot create {work}/missing/out.avi: No "
+                               "such file or directory)"}}) {
         SCOPED_TRACE(c.options);
         TempDir work;
+        std::string message = c.message;
+        if (auto at = message.find("{work}"); at != std::string::npos) message.replace(at, 6, work.Path().string());
         auto start = std::chrono::steady_clock::now();
         RunResult r = RunMiraveld("--headless " + c.options + " " + Quote(kExamples + "minute"), work.Path().string());
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("recorded "), std::string::npos) << r.err;
         // A minute-long show that ends at once.
         EXPECT_LT(seconds, 30.0);
@@ -326,16 +334,24 @@ TEST(Recording, SetUpFailuresShowTheirErrorAndEndAfterTheFirstFrame)
 TEST(Recording, AnInterruptedRecordingIsAPlayableFile)
 {
     // Ctrl+C (SIGINT; a shell starts background commands with it ignored,
-    // so it is given back its default) and SIGTERM in a long recording.
+    // so it is given back its default) and SIGTERM in a long recording, over
+    // an older file of the same name.
     for (const char* signal : {"INT", "TERM"}) {
         SCOPED_TRACE(signal);
         TempDir work;
         fs::path file = work.Path() / "out.avi";
+        work.Write("out.avi", std::string(100000, 'o'));
+        // The recording grows in a hidden file beside out.avi, which stays as
+        // it was until the recording ends.
+        std::string growing = Quote(work.Path()) + "/.out.avi.??????";
         RunResult r = RunCommand("env --default-signal=INT '" + std::string(MIRAVELD_BINARY) + "' --headless --record " +
                                  Quote(file) + " --record-seconds 1000 " + Quote(kExamples + "minute") +
-                                 " & player=$!; for i in $(seq 200); do [ -s " + Quote(file) + " ] && [ $(stat -c %s " +
-                                 Quote(file) + ") -gt 30000 ] && break; sleep 0.05; done; kill -" + signal +
+                                 " & player=$!; for i in $(seq 200); do [ $(cat " + growing +
+                                 " 2>/dev/null | wc -c) -gt 30000 ] && break; sleep 0.05; done; [ $(stat -c %s " + Quote(file) +
+                                 ") -eq 100000 ] && [ $(tr -d o <" + Quote(file) +
+                                 " | wc -c) -eq 0 ] || echo 'out.avi changed while recording'; kill -" + signal +
                                  " $player; wait $player");
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.exitCode, 0) << r.err;
         VideoFile video = ReadVideo(file, {0});
         ASSERT_TRUE(video.opened);
@@ -346,6 +362,8 @@ TEST(Recording, AnInterruptedRecordingIsAPlayableFile)
         EXPECT_EQ(video.headerFrames, video.videoPackets);
         EXPECT_EQ(video.pictures.count(0), 1u);
         EXPECT_NE(r.err.find("recorded "), std::string::npos) << r.err;
+        // Nothing beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(work.Path()), fs::directory_iterator()), 1);
     }
 }
 

@@ -2,10 +2,14 @@
 // on the fixture scenes.
 #include "scene_test_support.h"
 
+#include "common/byte_reader.h"
+#include "scene/chunk_ids.h"
+#include "scene/chunks.h"
 #include "scene/scene_motion.h"
 #include "support/run_binary.h"
 
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -194,6 +198,20 @@ TEST(SceneTool, ExitCodes)
     TempDir dir;
     std::vector<std::uint8_t> whole = WriteSceneFile(ToolScene());
     dir.Write("cut.3ds", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 300));
+    // Whole, but its editor block claims more bytes than the file holds.
+    std::vector<std::uint8_t> damaged = whole;
+    for (std::size_t at = Chunk::kChunkHeaderSize; at + Chunk::kChunkHeaderSize <= damaged.size();) {
+        ByteReader header(std::span<const std::uint8_t>(damaged).subspan(at));
+        std::uint16_t id = header.Read<std::uint16_t>();
+        std::uint32_t length = header.Read<std::uint32_t>();
+        if (id == kChunkEditor) {
+            std::uint32_t tooLong = static_cast<std::uint32_t>(damaged.size() - at + 1);
+            std::memcpy(damaged.data() + at + 2, &tooLong, sizeof tooLong);
+            break;
+        }
+        at += length;
+    }
+    dir.Write("damaged.3ds", damaged);
     ByteWriter editorHeader;  // an editor block's header, without the bytes it claims
     editorHeader.Write(kChunkEditor);
     editorHeader.Write<std::uint32_t>(16);
@@ -202,9 +220,15 @@ TEST(SceneTool, ExitCodes)
     struct Case {
         std::string args;
         int exitCode;
-        const char* err;
+        std::string err;
+        bool printed = false;  // what the file holds is printed all the same
     } cases[] = {
-        {"scene cut.3ds", 0, ""},
+        // A cut or damaged file is printed as far as it reads, and fails.
+        {"scene cut.3ds", 1,
+         "WARNING: cut.3ds: cut short: the file holds 300 of the " + std::to_string(whole.size()) +
+             " bytes its first chunk claims\n",
+         true},
+        {"scene damaged.3ds", 1, "WARNING: damaged.3ds: damaged: chunk 0x3D3D of length ", true},
         {"scene missing.3ds", 1, "cannot read missing.3ds"},
         {"scene wrong.3ds", 1, "does not start with a 0x4D4D chunk"},
         {"scene empty.3ds", 1, "does not start with a 0x4D4D chunk"},
@@ -219,7 +243,7 @@ TEST(SceneTool, ExitCodes)
         RunResult run = RunMiraveld(c.args, dir.Path().string());
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.exitCode == 0) {
+        if (c.printed) {
             EXPECT_NO_THROW(json::parse(run.out));
         }
     }
