@@ -39,6 +39,9 @@ TEST(CheckData, EveryNameThatDoesNotLoadIsWarnedAboutAndFailsTheCheck)
                                                                    "nothere.tga"},
         {"a text file as a picture", "t = TextureLoad(\"text.tga\")\n",
          "WARNING: text.tga: file shorter than its header\n", "1 file named by the script could not be read: text.tga"},
+        {"a text file as a JPEG", "t = TextureLoad(\"text.jpg\")\n",
+         "WARNING: text.jpg: Not a JPEG file: starts with 0x74 0x68\n",
+         "1 file named by the script could not be read: text.jpg"},
         {"a picture of no known kind", "t = TextureLoad(\"wall.png\")\n",
          "WARNING: wall.png: no reader for this kind of picture (only .tga and .jpg)\n",
          "1 file named by the script could not be read: wall.png"},
@@ -55,6 +58,9 @@ TEST(CheckData, EveryNameThatDoesNotLoadIsWarnedAboutAndFailsTheCheck)
          "WARNING: city.lmp: no such file in the show folder\n"
          "WARNING: city.lst: no such file in the show folder\n",
          "3 files named by the script could not be read: city.3ds, city.lmp, city.lst"},
+        {"a lightmap file cut short", "s = SceneLoad(\"empty.3ds\")\nSceneLoadLightMap(s, \"cut.lmp\", \"lm\")\n",
+         "WARNING: cut.lmp: cut short: the record at byte 0 is cut off\n",
+         "1 file named by the script could not be read: cut.lmp"},
         {"a missing music file", "Music(\"tune.ogg\")\n", "WARNING: tune.ogg: no such file in the show folder\n",
          "1 file named by the script could not be read: tune.ogg"},
     };
@@ -62,6 +68,9 @@ TEST(CheckData, EveryNameThatDoesNotLoadIsWarnedAboutAndFailsTheCheck)
         SCOPED_TRACE(c.what);
         TempDir show;
         show.Write("text.tga", "hello");
+        show.Write("text.jpg", "this is no picture");
+        show.Write("empty.3ds", scene);
+        show.Write("cut.lmp", "lmp");
         show.Write("text.3ds", "this is not a scene");
         show.Write("cut.3ds", std::vector<std::uint8_t>(scene.begin(), scene.begin() + 10));
         WriteShow(show, c.lines);
