@@ -5,6 +5,7 @@
 #include "fx/parallax.h"
 #include "fx/particles.h"
 #include "fx/planes.h"
+#include "fx/volumetric.h"
 
 void RegisterFxProcedures()
 {
@@ -27,6 +28,7 @@ void RegisterFxProcedures()
     BindProcedure("GoToHell", ProcGoToHell);
     BindProcedure("InitMotionBlur", ProcInitMotionBlur);
     BindProcedure("MotionBlur", ProcMotionBlur);
+    BindProcedure("Volumetric", ProcVolumetric);
 }
 
 void ResetFx()
