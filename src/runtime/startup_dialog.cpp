@@ -68,6 +68,8 @@ void RunStartupDialog()
     if (options.noDialog || !options.pngDir.empty() || IsHeadless()) {
         ApplyDialogPresets();
     } else if (!ShowDialog()) {
+        // A recording set up by an earlier Dialog() is given up, its file kept.
+        CaptureClose();
         std::exit(0);
     }
     // PNG frames alone need no video file.
