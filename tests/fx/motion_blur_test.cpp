@@ -68,6 +68,22 @@ TEST(InitMotionBlur, A640x480WindowGetsA1024x512CopyAndItsLogLine)
     ResetFx();
 }
 
+TEST(InitMotionBlur, AnEmptyViewportMakesNothing)
+{
+    ResetFx();
+    TestGLContext gl{64, 64};
+    REQUIRE_GL(gl);
+    for (auto [width, height] : {std::pair{0, 64}, std::pair{64, 0}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        glViewport(0, 0, width, height);
+        LogCapture log;
+        ProcInitMotionBlur(nullptr);
+        EXPECT_NE(log.Text().find("no screen copy made"), std::string::npos) << log.Text();
+        EXPECT_EQ(gScreenCopy.blurTexture, 0u);
+    }
+    ResetFx();
+}
+
 constexpr int kWidth = 80, kHeight = 60;  // a 128 x 64 copy
 
 struct Colour {
