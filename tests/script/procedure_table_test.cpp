@@ -54,10 +54,13 @@ TEST_F(ScriptTest, TableHoldsEveryNameInOrderWithItsCount)
 // it runs; a call with too few parameters is refused like any other.
 TEST_F(ScriptTest, UnboundProcedureLogsAndShortCallFails)
 {
+    // The table alone, as before any subsystem binds its procedures.
+    RegisterAllProcedures();
     ASSERT_EQ(Compile(".init\nPrepareGoToHell(10, 20)\n"), 0) << LogText();
     EXPECT_NE(LogText().find("PrepareGoToHell: not available yet\n"), std::string::npos);
 
     SetUp();
+    RegisterAllProcedures();
     EXPECT_EQ(Compile(".init\nPrepareGoToHell(10)\n"), -1);
     EXPECT_NE(LogText().find(" : Procedure 'PrepareGoToHell' needs 2 parameters but got 1\n"), std::string::npos);
     EXPECT_FALSE(BindProcedure("NoSuchProcedure", ProcNothing));
