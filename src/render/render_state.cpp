@@ -1,6 +1,15 @@
 #include "render/render_state.h"
 
+#include <algorithm>
+
 RenderState gRender;
+
+bool FirstNote(std::vector<const Scene*>& noted, const Scene& scene)
+{
+    if (std::find(noted.begin(), noted.end(), &scene) != noted.end()) return false;
+    noted.push_back(&scene);
+    return true;
+}
 
 void ResetRenderState()
 {
@@ -8,4 +17,5 @@ void ResetRenderState()
     gRender.flightProjectionB.Identity();
     gRender.untexturedNoted.clear();
     gRender.extraLightsNoted.clear();
+    gRender.lightlessShadowsNoted.clear();
 }

@@ -16,8 +16,13 @@ struct RenderState {
     // it once, not in every frame it is drawn.
     std::vector<const Scene*> untexturedNoted;   // objects without mapping coordinates
     std::vector<const Scene*> extraLightsNoted;  // omni lights beyond GL's eight
+    std::vector<const Scene*> lightlessShadowsNoted;  // shadows asked of a scene without omni lights
 };
 extern RenderState gRender;
+
+// Adds `scene` to `noted`; true when it was not there yet, so the caller
+// logs its line.
+bool FirstNote(std::vector<const Scene*>& noted, const Scene& scene);
 
 // Back to the start-up state: both flight projections identity, nothing
 // logged yet.

@@ -7,6 +7,7 @@
 #include "render/frustum.h"
 #include "render/gl_extensions.h"
 #include "render/render_state.h"
+#include "render/shadows.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
 #include "scene/scene_params.h"
@@ -32,14 +33,6 @@ constexpr double kHalfTurnReach = 0.1;
 
 constexpr std::size_t kFloatsPerVertex = sizeof(MeshVertex) / sizeof(float);
 
-// Adds `scene` to `noted`; true when it was not there yet.
-bool FirstNote(std::vector<const Scene*>& noted, const Scene& scene)
-{
-    if (std::find(noted.begin(), noted.end(), &scene) != noted.end()) return false;
-    noted.push_back(&scene);
-    return true;
-}
-
 void NoteUntexturedObjects(const Scene& scene)
 {
     if (!FirstNote(gRender.untexturedNoted, scene)) return;
@@ -58,14 +51,6 @@ void BindGroupTexture(const MaterialGroup& group)
     if (!group.material || !BindTextureIndex(group.material->textureIndex)) glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// The object `index` of the scene, or null. Only a visibility set's entries
-// need the check: the opaque and transparent lists are the loader's own.
-const SceneObject* ObjectAt(const Scene& scene, std::int32_t index)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= scene.objects.size()) return nullptr;
-    return &scene.objects[static_cast<std::size_t>(index)];
-}
-
 // Both modes' object order: the camera's visible set alone, or the opaque
 // objects and then the transparent ones blended (with the blend function in
 // effect), without culling and without depth writes.
@@ -81,7 +66,7 @@ void DrawObjectsFor(const Scene& scene, const SceneCamera* camera, Draw draw)
             return;
         }
         for (std::int32_t index : set->items)
-            if (const SceneObject* object = ObjectAt(scene, index)) draw(*object);
+            if (const SceneObject* object = SceneObjectAt(scene, index)) draw(*object);
         return;
     }
     for (std::int32_t index : scene.opaqueObjects) draw(scene.objects[static_cast<std::size_t>(index)]);
@@ -92,13 +77,6 @@ void DrawObjectsFor(const Scene& scene, const SceneCamera* camera, Draw draw)
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-}
-
-// Objects without mapping coordinates have no prepared faces, vertices or
-// bounds; objects without vertices have no bounds either.
-bool HasPreparedMesh(const SceneObject& object)
-{
-    return object.texCoordCount > 0 && object.bounds.has_value();
 }
 
 // The face's texture on the active unit times its flat colour.
@@ -171,6 +149,17 @@ bool MultitextureReady(const char* procedure)
 
 }  // namespace
 
+const SceneObject* SceneObjectAt(const Scene& scene, std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= scene.objects.size()) return nullptr;
+    return &scene.objects[static_cast<std::size_t>(index)];
+}
+
+bool HasPreparedMesh(const SceneObject& object)
+{
+    return object.texCoordCount > 0 && object.bounds.has_value();
+}
+
 void SetupLights(const Scene& scene)
 {
     glEnable(GL_LIGHTING);
@@ -189,7 +178,7 @@ void SetupLights(const Scene& scene)
     }
 }
 
-bool PlaceObject(const SceneObject& object, float turn)
+bool PlaceObject(const SceneObject& object, float turn, bool throughRotationPoint)
 {
     if (!object.positionTrack) return false;
     glPushMatrix();
@@ -198,7 +187,8 @@ bool PlaceObject(const SceneObject& object, float turn)
     if (object.rotationTrack) {
         const AxisAngle& rotation = object.rotation;
         glRotatef(-rotation.degrees * turn, rotation.x, rotation.y, rotation.z);
-        glTranslatef(object.rotationPoint.x, object.rotationPoint.y, object.rotationPoint.z);
+        if (throughRotationPoint)
+            glTranslatef(object.rotationPoint.x, object.rotationPoint.y, object.rotationPoint.z);
         glMultMatrixf(object.localSystem.m);
     }
     glTranslatef(-object.origin.x, -object.origin.y, -object.origin.z);
@@ -209,20 +199,23 @@ void DrawLitObject(const SceneObject& object)
 {
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object);
-    if (IsBoxVisible(*object.bounds)) {
-        const std::size_t groups = std::min(object.groups.size(), object.groupTriangles.size());
-        for (std::size_t g = 0; g < groups; ++g) {
-            const std::vector<float>& triangles = object.groupTriangles[g];
-            if (triangles.empty()) continue;
-            BindGroupTexture(object.groups[g]);
-            glInterleavedArrays(GL_T2F_N3F_V3F, 0, triangles.data());
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / kFloatsPerVertex));
-        }
-    }
+    if (IsBoxVisible(*object.bounds)) DrawGroupArrays(object, true);
     if (pushed) glPopMatrix();
 }
 
-void DrawLitScene(const Scene& scene, const SceneCamera& camera, [[maybe_unused]] bool shadows)
+void DrawGroupArrays(const SceneObject& object, bool bindMaterials)
+{
+    const std::size_t groups = std::min(object.groups.size(), object.groupTriangles.size());
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::vector<float>& triangles = object.groupTriangles[g];
+        if (triangles.empty()) continue;
+        if (bindMaterials) BindGroupTexture(object.groups[g]);
+        glInterleavedArrays(GL_T2F_N3F_V3F, 0, triangles.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / kFloatsPerVertex));
+    }
+}
+
+void DrawLitScene(const Scene& scene, const SceneCamera& camera, bool shadows)
 {
     NoteUntexturedObjects(scene);
     glShadeModel(GL_SMOOTH);
@@ -235,9 +228,9 @@ void DrawLitScene(const Scene& scene, const SceneCamera& camera, [[maybe_unused]
     // GL clamps the colour to opaque white.
     glColor4d(255.0, 255.0, 255.0, 255.0);
     DrawObjectsFor(scene, &camera, DrawLitObject);
-    // `shadows` asks for the stencil shadow pass here, after the objects and
-    // with the identity modelview still loaded; until that pass exists the
-    // flag draws nothing.
+    // The shadow pass reads the depth of what was just drawn, under the
+    // identity modelview still loaded.
+    if (shadows) DrawShadows(scene, camera);
 }
 
 void DrawLightMapObject(const SceneObject& object, float scale)

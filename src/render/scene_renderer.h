@@ -34,6 +34,8 @@
 
 #include "script/procedures.h"
 
+#include <cstdint>
+
 struct Scene;
 struct SceneCamera;
 struct SceneObject;
@@ -45,13 +47,26 @@ struct SceneObject;
 // them. Sets no material, light model, specular or attenuation value.
 void SetupLights(const Scene& scene);
 
+// The object `index` of the scene, or null when the number names none.
+const SceneObject* SceneObjectAt(const Scene& scene, std::int32_t index);
+
+// Objects without mapping coordinates have no prepared faces, vertices or
+// bounds; objects without vertices have no bounds either.
+bool HasPreparedMesh(const SceneObject& object);
+
 // Puts an object with a position track at its pose: pushes the modelview and
 // loads T(position) · R(-turn · angle, axis) · T(rotationPoint) · localSystem
-// · T(-origin), the middle three only with a rotation track. Returns true
-// when it pushed (the caller pops after drawing). Any other object is drawn
-// under the modelview as it stands, its vertices being stored in world
-// coordinates.
-bool PlaceObject(const SceneObject& object, float turn = 1.0f);
+// · T(-origin), the middle three only with a rotation track; shadow casters
+// and glenz objects stand without the T(rotationPoint) factor
+// (`throughRotationPoint` false). Returns true when it pushed (the caller
+// pops after drawing). Any other object is drawn under the modelview as it
+// stands, its vertices being stored in world coordinates.
+bool PlaceObject(const SceneObject& object, float turn = 1.0f, bool throughRotationPoint = true);
+
+// Each material group's prepared triangle array, one vertex-array call each;
+// with `bindMaterials` each group's material texture is bound first, else
+// whatever texture is bound stays.
+void DrawGroupArrays(const SceneObject& object, bool bindMaterials);
 
 // One object in the lit mode: placed, tested, then each material group with
 // its material's texture bound.
@@ -59,7 +74,8 @@ void DrawLitObject(const SceneObject& object);
 
 // The lit mode (the body of SceneRender): smooth shading, depth test
 // GL_LESS, 2D texturing, the scene's lights, culling, the objects for
-// `camera`. `shadows` asks for the stencil shadow pass after the objects.
+// `camera`. `shadows` adds the stencil shadow pass (render/shadows.h) after
+// the objects.
 void DrawLitScene(const Scene& scene, const SceneCamera& camera, bool shadows);
 
 // One object in the light-map mode, its lightmap coordinates scaled by

@@ -41,9 +41,9 @@ struct MeshFace {
     // Per side, the index of the face across that edge, or kNoFace: the
     // stencil shadows find silhouette sides by the neighbours' `lit`.
     std::int32_t neighbourFace[3] = {kNoFace, kNoFace, kNoFace};
-    // Written by the stencil shadows through its first byte: 1 when the face
-    // faces the light.
-    std::int32_t lit = 0;
+    // Written by the stencil shadows: 1 when the face faces the light. A
+    // scratch flag of each pass, so drawing a const scene may write it.
+    mutable std::int32_t lit = 0;
     std::int32_t lightMap = -1;      // texture index of the face's lightmap, -1 = none
     float lightMapUV[3][2] = {};     // lightmap coordinates of corners a, b, c
     Vector3 colour{1.0f, 1.0f, 1.0f};
