@@ -2,6 +2,7 @@
 // render_state.h holds, reset there.
 #pragma once
 
-// Binds SceneRender, SceneRenderLightMap and SceneFlightLightMap into the
-// procedure table. Call after RegisterAllProcedures.
+// Binds SceneRender, SceneRenderLightMap, SceneFlightLightMap and
+// SceneRenderObjGlenz into the procedure table. Call after
+// RegisterAllProcedures.
 void RegisterRenderProcedures();

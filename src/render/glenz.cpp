@@ -1,0 +1,56 @@
+// Glenz objects: the fade, the state and the object drawing.
+#include "render/glenz.h"
+
+#include "common/log.h"
+#include "media/textures.h"
+#include "render/frustum.h"
+#include "render/scene_renderer.h"
+#include "scene/scene.h"
+#include "script/timeline.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+float GlenzOpacity(double t, float start, float end)
+{
+    const float now = static_cast<float>(t);
+    // A window of no length is a cut: the object appears at once.
+    if (end == start) return now < start ? 0.0f : 1.0f;
+    return std::clamp((now - start) / (end - start), 0.0f, 1.0f);
+}
+
+void DrawGlenzObject(const SceneObject& object, int texture)
+{
+    if (!HasPreparedMesh(object)) return;
+    const bool pushed = PlaceObject(object, 1.0f, false);
+    if (IsBoxVisible(*object.bounds) && BindTextureIndex(texture)) DrawGroupArrays(object, false);
+    if (pushed) glPopMatrix();
+}
+
+void* ProcSceneRenderObjGlenz(ParamBlock* p)
+{
+    const float opacity = GlenzOpacity(gTimeline.showTime, static_cast<float>(IntParam(p, 3)),
+                                       static_cast<float>(IntParam(p, 4)));
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, opacity);
+    glBlendFunc(GL_SRC_ALPHA, IntParam(p, 5) != 0 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+
+    const Scene* scene = SceneAt(IntParam(p, 0));
+    const SceneObject* object = scene ? SceneObjectAt(*scene, IntParam(p, 1)) : nullptr;
+    if (!scene)
+        Log() << "ERROR : SceneRenderObjGlenz: no scene " << IntParam(p, 0) << " is loaded\n";
+    else if (!object)
+        Log() << "ERROR : SceneRenderObjGlenz: scene " << IntParam(p, 0) << " has no object " << IntParam(p, 1) << "\n";
+    else if (!TextureAt(IntParam(p, 2)))
+        Log() << "ERROR : SceneRenderObjGlenz: no texture " << IntParam(p, 2) << "\n";
+    else
+        DrawGlenzObject(*object, IntParam(p, 2));
+
+    glDisable(GL_BLEND);
+    return nullptr;
+}
