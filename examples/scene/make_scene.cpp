@@ -4,7 +4,9 @@
 // textures; the lightmaps of every face (Lambert from the two lights with a
 // distance falloff, no shadows) packed a few faces to an image, and the
 // lightmap file of the named-record layout that places them; and a list file
-// of the objects drawn without the walls.
+// of the objects drawn without the walls. A second scene, a stage with
+// shadow casters, a glass box and a circling light, has list files of its
+// casters and of what its camera draws.
 //
 // Run once with the show folder as its argument; the files it writes are kept
 // in the repository, so the show plays without building this program. The
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -334,6 +337,58 @@ const CameraKey kFlight[] = {
 constexpr std::int32_t kLastFrame = 300;
 constexpr float kCameraFov = 65.0f;  // degrees; SetCamView shows three quarters of it vertically
 
+// The object of `spec`: its panels' cells as faces of one material group.
+// Each face's lightmap record goes to `lightMaps`, its panel baked into the
+// atlas it names (none for an empty name).
+SceneFileObject PanelObject(const ObjectSpec& spec, int objectIndex, std::vector<Atlas>& atlases, ByteWriter& lightMaps)
+{
+    auto atlasNamed = [&](const std::string& name) -> Atlas& {
+        return *std::find_if(atlases.begin(), atlases.end(), [&](const Atlas& a) { return a.name == name; });
+    };
+    SceneFileMesh mesh;
+    mesh.texCoords.emplace();
+    SceneFileGroup group{spec.material, {}};
+    for (const Panel& panel : spec.panels) {
+        std::optional<TilePlace> tile;
+        if (!panel.atlas.empty()) tile = BakePanel(atlasNamed(panel.atlas), panel);
+        const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
+        const double lengthU = Length(panel.u), lengthV = Length(panel.v);
+        for (int j = 0; j <= panel.cellsV; ++j)
+            for (int i = 0; i <= panel.cellsU; ++i) {
+                const double a = double(i) / panel.cellsU, b = double(j) / panel.cellsV;
+                mesh.vertices.push_back(
+                    ToFile(Add(panel.origin, Add(Scale(panel.u, a), Scale(panel.v, b)))));
+                mesh.texCoords->push_back(
+                    {float(a * lengthU / panel.textureSize), float(b * lengthV / panel.textureSize)});
+            }
+        auto corner = [&](int i, int j) {
+            return static_cast<std::uint16_t>(first + j * (panel.cellsU + 1) + i);
+        };
+        for (int j = 0; j < panel.cellsV; ++j)
+            for (int i = 0; i < panel.cellsU; ++i) {
+                // Counter-clockwise seen from the side of u × v.
+                const int triangles[2][3][2] = {{{i, j}, {i + 1, j}, {i + 1, j + 1}},
+                                                {{i, j}, {i + 1, j + 1}, {i, j + 1}}};
+                for (const auto& t : triangles) {
+                    const auto face = static_cast<std::uint16_t>(mesh.faces.size());
+                    mesh.faces.push_back({corner(t[0][0], t[0][1]), corner(t[1][0], t[1][1]),
+                                          corner(t[2][0], t[2][1]), 0});
+                    group.faces.push_back(face);
+                    std::array<std::array<float, 2>, 3> uv{};
+                    for (int k = 0; k < 3 && tile; ++k)
+                        uv[k] = tile->Uv(double(t[k][0]) / panel.cellsU, double(t[k][1]) / panel.cellsV);
+                    WriteLightMapRecord(lightMaps, objectIndex, face, tile ? Rgb{1, 1, 1} : spec.flatColour,
+                                        panel.atlas, uv);
+                }
+            }
+    }
+    mesh.groups.push_back(group);
+    SceneFileObject object;
+    object.name = spec.name;
+    object.mesh = std::move(mesh);
+    return object;
+}
+
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream file(path, std::ios::binary);
@@ -342,6 +397,80 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
+}
+
+// A list file of object names. Lines end in CR LF, as the list reader
+// expects.
+void WriteList(const fs::path& path, std::initializer_list<const char*> names)
+{
+    std::string list;
+    for (const char* name : names) list += std::string(name) + "\r\n";
+    WriteFile(path, std::vector<std::uint8_t>(list.begin(), list.end()));
+}
+
+// The stage of the shadows and glenz stretch: a floor, two crates (one
+// floating) and a pillar that cast shadows, a glass box drawn only as a
+// glenz object, one omni light circling above them and a camera looking
+// down at the middle. Its list files name the casters and what the camera
+// draws (everything but the glass box). Nothing of it has a lightmap.
+void WriteStage(const fs::path& dir)
+{
+    const std::vector<ObjectSpec> objects = {
+        {"Ground", "Checker", {{V(-3, -3, 0), V(6, 0, 0), V(0, 6, 0), 6, 6, 2.0, ""}}},
+        {"CrateA", "Planks", Box(-1.3, -0.5, 0, 0.5, 0.5, 1.0, 20, 1, 1.0, "")},
+        {"CrateB", "Planks", Box(1.1, 0.7, 0.9, 0.4, 0.4, 0.8, -15, 1, 1.0, "")},
+        {"Post", "Stripes", Box(0.6, -1.5, 0, 0.25, 0.25, 2.0, 0, 1, 0.9, "")},
+        {"Glass", "Stripes", Box(-0.7, 1.2, 0.3, 0.6, 0.6, 1.2, 45, 1, 1.2, "")},
+    };
+    SceneFile scene;
+    scene.materials = {{"Checker", {}, "checker.tga"}, {"Stripes", {}, "stripes.tga"}, {"Planks", {}, "planks.tga"}};
+    std::vector<Atlas> noAtlases;
+    ByteWriter noLightMaps;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        scene.objects.push_back(PanelObject(objects[i], int(i), noAtlases, noLightMaps));
+
+    // The light goes round the stage once in 180 frames (six seconds).
+    constexpr std::int32_t kStageFrames = 180;
+    constexpr double kOrbit = 2.5, kHeight = 4.0;
+    SceneFileObject light;
+    light.name = "Sun";
+    light.light = SceneFileLight{ToFile(V(kOrbit, 0, kHeight)), V(1.0, 0.95, 0.85)};
+    scene.objects.push_back(light);
+    SceneFileNode lightNode;
+    lightNode.kind = SceneFileNodeKind::Light;
+    lightNode.name = "Sun";
+    lightNode.position.emplace();
+    for (int k = 0; k <= 8; ++k) {
+        const double a = 2.0 * M_PI * k / 8;
+        lightNode.position->keys.push_back(
+            PositionKey(kStageFrames * k / 8, V(kOrbit * std::cos(a), kOrbit * std::sin(a), kHeight)));
+    }
+
+    const Vector3 eye = V(0, -6.0, 5.0), middle = V(0, 0, 0.5);
+    SceneFileObject camera;
+    camera.name = "Camera02";
+    camera.camera = SceneFileCamera{ToFile(eye), ToFile(middle), 0.0f, 35.0f};
+    scene.objects.push_back(camera);
+    SceneFileNode origin, target;
+    origin.kind = SceneFileNodeKind::Camera;
+    target.kind = SceneFileNodeKind::Target;
+    origin.name = target.name = "Camera02";
+    origin.position.emplace();
+    target.position.emplace();
+    for (std::int32_t frame : {0, kStageFrames}) {
+        origin.position->keys.push_back(PositionKey(frame, eye));
+        target.position->keys.push_back(PositionKey(frame, middle));
+    }
+    SceneFileKey fov;
+    fov.value = {kCameraFov, 0, 0, 0};
+    origin.fov = SceneFileTrack{0, {fov}};
+
+    scene.keyframer = true;
+    scene.segment = std::array<std::int32_t, 2>{0, kStageFrames};
+    scene.nodes = {lightNode, origin, target};
+    WriteFile(dir / "stage.3ds", WriteSceneFile(scene));
+    WriteList(dir / "stage_casters.txt", {"CrateA", "CrateB", "Post"});
+    WriteList(dir / "stage_drawn.txt", {"Ground", "CrateA", "CrateB", "Post"});
 }
 
 }  // namespace
@@ -371,57 +500,10 @@ int main(int argc, char** argv)
     };
 
     std::vector<Atlas> atlases = {{"floor", 1, 1, 128}, {"walls", 2, 2, 64}, {"objects", 8, 4, 32}};
-    auto atlasNamed = [&](const std::string& name) -> Atlas& {
-        return *std::find_if(atlases.begin(), atlases.end(), [&](const Atlas& a) { return a.name == name; });
-    };
-
     ByteWriter lightMaps;
     const std::vector<ObjectSpec> objects = RoomObjects();
-    for (std::size_t objectIndex = 0; objectIndex < objects.size(); ++objectIndex) {
-        const ObjectSpec& spec = objects[objectIndex];
-        SceneFileMesh mesh;
-        mesh.texCoords.emplace();
-        SceneFileGroup group{spec.material, {}};
-        for (const Panel& panel : spec.panels) {
-            std::optional<TilePlace> tile;
-            if (!panel.atlas.empty()) tile = BakePanel(atlasNamed(panel.atlas), panel);
-            const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
-            const double lengthU = Length(panel.u), lengthV = Length(panel.v);
-            for (int j = 0; j <= panel.cellsV; ++j)
-                for (int i = 0; i <= panel.cellsU; ++i) {
-                    const double a = double(i) / panel.cellsU, b = double(j) / panel.cellsV;
-                    mesh.vertices.push_back(
-                        ToFile(Add(panel.origin, Add(Scale(panel.u, a), Scale(panel.v, b)))));
-                    mesh.texCoords->push_back(
-                        {float(a * lengthU / panel.textureSize), float(b * lengthV / panel.textureSize)});
-                }
-            auto corner = [&](int i, int j) {
-                return static_cast<std::uint16_t>(first + j * (panel.cellsU + 1) + i);
-            };
-            for (int j = 0; j < panel.cellsV; ++j)
-                for (int i = 0; i < panel.cellsU; ++i) {
-                    // Counter-clockwise seen from the side of u × v.
-                    const int triangles[2][3][2] = {{{i, j}, {i + 1, j}, {i + 1, j + 1}},
-                                                    {{i, j}, {i + 1, j + 1}, {i, j + 1}}};
-                    for (const auto& t : triangles) {
-                        const auto face = static_cast<std::uint16_t>(mesh.faces.size());
-                        mesh.faces.push_back({corner(t[0][0], t[0][1]), corner(t[1][0], t[1][1]),
-                                              corner(t[2][0], t[2][1]), 0});
-                        group.faces.push_back(face);
-                        std::array<std::array<float, 2>, 3> uv{};
-                        for (int k = 0; k < 3 && tile; ++k)
-                            uv[k] = tile->Uv(double(t[k][0]) / panel.cellsU, double(t[k][1]) / panel.cellsV);
-                        WriteLightMapRecord(lightMaps, int(objectIndex), face, tile ? Rgb{1, 1, 1} : spec.flatColour,
-                                            panel.atlas, uv);
-                    }
-                }
-        }
-        mesh.groups.push_back(group);
-        SceneFileObject object;
-        object.name = spec.name;
-        object.mesh = std::move(mesh);
-        scene.objects.push_back(std::move(object));
-    }
+    for (std::size_t objectIndex = 0; objectIndex < objects.size(); ++objectIndex)
+        scene.objects.push_back(PanelObject(objects[objectIndex], int(objectIndex), atlases, lightMaps));
 
     for (const Light& light : kLights) {
         SceneFileObject object;
@@ -458,10 +540,9 @@ int main(int argc, char** argv)
     for (const Atlas& atlas : atlases) WriteFile(dir / ("lm_" + atlas.name + ".tga"), TgaBytes(atlas.picture));
     WriteFile(dir / "room.lm2", lightMaps.bytes);
 
-    // The list file: every object but the walls and the panel on them. Lines
-    // end in CR LF, as the list reader expects.
-    std::string list;
-    for (const char* name : {"Floor", "Pedestal", "Crate", "Pillar", "Block"}) list += std::string(name) + "\r\n";
-    WriteFile(dir / "no_walls.txt", std::vector<std::uint8_t>(list.begin(), list.end()));
+    // The list file: every object but the walls and the panel on them.
+    WriteList(dir / "no_walls.txt", {"Floor", "Pedestal", "Crate", "Pillar", "Block"});
+
+    WriteStage(dir);
     return 0;
 }

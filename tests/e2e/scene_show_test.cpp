@@ -1,7 +1,8 @@
 // The real player on examples/scene, headless: the script checks without a
 // warning, and one frame of each stretch shows what that stretch draws — the
 // lit room, the same camera pose with lightmaps, the room without its walls
-// through the visibility set, the flight view and its fade to black. The
+// through the visibility set, the flight view and its fade to black; and
+// the stage between them with its stencil shadows and glenz box. The
 // areas are window pixels of a 320 x 240 frame found by looking at the
 // frames: the scene's geometry is fixed (make_scene.cpp), so they stay put.
 #include "support/png_frame.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,13 @@ constexpr int kVisibleFrame = 300;   // 12 s
 constexpr int kFlightFrame = 400;    // 16 s, before the fade
 constexpr int kHalfFadeFrame = 462;  // 18.48 s: the veil 148/300 opaque
 constexpr int kLastFrame = 499;      // 19.96 s
+// The stage stretch (2.5 s to 5 s): the light circles once in 2.5 s, the
+// glass box is added at 3/4 of its opacity at 3.2 s and blended opaque
+// from 4.65 s on.
+constexpr int kStageFrame = 64;        // 2.56 s: glass not yet faded in
+constexpr int kStageAddedFrame = 80;   // 3.2 s
+constexpr int kStageLaterFrame = 100;  // 4 s: the light on the other side
+constexpr int kStageOpaqueFrame = 118;  // 4.72 s
 
 struct Area {
     int left, top, right, bottom;  // right and bottom excluded; top row first
@@ -44,6 +53,10 @@ const Area kBehind{0, 30, 140, 70};
 const Area kNearFloor{0, 150, 140, 210};
 // The crate's top, seen from straight above in the flight view.
 const Area kCrateTop{150, 110, 170, 130};
+// Floor left of the post, in its shadow at 2.56 s and lit at 4 s.
+const Area kStageFloor{48, 140, 112, 170};
+// Where the glass box stands against the black above the stage.
+const Area kGlassOverSky{112, 66, 160, 84};
 
 // Frame `number` of the show as the player writes it.
 ::testing::AssertionResult Render(int number, PngFrame& frame)
@@ -99,13 +112,26 @@ void ExpectBlackBars(const PngFrame& frame)
 
 bool Brick(int r, int g, int) { return r > g + 40; }
 bool Mortar(int r, int g, int b) { return std::min({r, g, b}) > 100; }
+// The checker's light squares are warm (red above blue); in the stencil
+// shadow they fall to 0.4 of their lit value.
+bool LitLightSquare(int r, int, int b) { return r > b + 5 && r > 150; }
+bool ShadowedLightSquare(int r, int, int b) { return r > b + 5 && r > 30 && r < 110; }
+// The two stripe colours of stripes.tga, at `share` of their value.
+bool Stripe(int r, int g, int b, double share)
+{
+    auto near = [&](int want[3]) {
+        return std::abs(r - want[0] * share) <= 4 && std::abs(g - want[1] * share) <= 4 && std::abs(b - want[2] * share) <= 4;
+    };
+    int yellow[3] = {232, 198, 64}, teal[3] = {40, 150, 162};
+    return near(yellow) || near(teal);
+}
 
 TEST(SceneShow, ChecksWithoutWarnings)
 {
     RunResult r = RunMiraveld("check --werror '" + std::string(MIRAVELD_SOURCE_DIR) + "/examples/scene'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("part 4 1700 2000: Clear:20[0] SceneFlightLightMap:38[4] PlaneFade:39[5]"),
+    EXPECT_NE(r.out.find("part 6 1700 2000: Clear:29[0] SceneFlightLightMap:61[4] PlaneFade:62[5]"),
               std::string::npos)
         << r.out;
 }
@@ -165,6 +191,26 @@ TEST(SceneShow, FlightViewFadesToBlack)
 
     ASSERT_TRUE(Render(kLastFrame, last));
     EXPECT_LE(Brightest(last, kBand), 6);
+}
+
+TEST(SceneShow, StageShadowsFollowTheLightAndTheGlassFadesIn)
+{
+    PngFrame before, added, later, opaque;
+    ASSERT_TRUE(Render(kStageFrame, before));
+    ASSERT_TRUE(Render(kStageAddedFrame, added));
+    ASSERT_TRUE(Render(kStageLaterFrame, later));
+    ASSERT_TRUE(Render(kStageOpaqueFrame, opaque));
+
+    EXPECT_GT(Count(before, kStageFloor, ShadowedLightSquare), 400);
+    EXPECT_LE(Count(before, kStageFloor, LitLightSquare), 10);
+    EXPECT_GT(Count(later, kStageFloor, LitLightSquare), 300);
+    EXPECT_LT(Count(later, kStageFloor, ShadowedLightSquare), 50);
+
+    EXPECT_EQ(Brightest(before, kGlassOverSky), 0) << "not faded in yet";
+    EXPECT_GT(Count(added, kGlassOverSky, [](int r, int g, int b) { return Stripe(r, g, b, 0.75); }), 400)
+        << "added at 3/4 over black";
+    EXPECT_GT(Count(opaque, kGlassOverSky, [](int r, int g, int b) { return Stripe(r, g, b, 1.0); }), 400)
+        << "blended opaque";
 }
 
 }  // namespace
