@@ -313,6 +313,55 @@ TEST_F(ShadowsTest, ACasterWithAPositionTrackGetsTheLightInItsOwnCoordinates)
     }
 }
 
+TEST_F(ShadowsTest, TheLightInCasterCoordinatesUndoesTheCasterPlacement)
+{
+    // A caster with position and rotation tracks and an orthonormal local
+    // system: placing LightToObject's answer as the caster is placed gives
+    // the world light back. Its rotation point plays no part in either.
+    WriteTexture("white.tga", {255, 255, 255, 255});
+    SceneFileMesh box = QuadsMesh(Box(-0.25f, -0.25f, 1.25f, 0.25f, 0.25f, 1.5f), "white");
+    SceneFile file;
+    file.materials.push_back(TexturedMaterial("white"));
+    file.objects = {MeshObject("box", box), Camera(), Lamp("lamp", {0, 0, 2}, {1, 1, 1})};
+    file.keyframer = true;
+    file.segment = std::array<std::int32_t, 2>{0, 100};
+    SceneFileNode node = MovingNode("box", {{0, {0, 0, 0}}});
+    node.rotation = SceneFileTrack{0, {SceneFileKey{0, {}, {0, 0, 0, 1}}, SceneFileKey{100, {}, {1, 0, 0, 1}}}};
+    file.nodes = {node};
+    SceneObject& object = Load(file).objects[0];
+    ASSERT_TRUE(object.positionTrack && object.rotationTrack);
+
+    struct Case {
+        Vector3 position, origin;
+        AxisAngle rotation;
+        std::array<Vector3, 3> axes;
+        Vector3 light;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 1, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1, 2, 3}},
+        {{1, -2, 0.5f}, {0.3f, 0, 1}, {0, 0, 1, 90}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 2}},
+        {{-1, 0, 2}, {0, 0.5f, 0}, {0.6f, 0, 0.8f, 37}, {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, {2, -1, 4}},
+        {{0.5f, 0.5f, 0.5f}, {1, 1, 1}, {0, 1, 0, -120}, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {-3, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        object.SetLocalSystem(c.axes[0], c.axes[1], c.axes[2], c.origin);
+        object.position = c.position;
+        object.rotation = c.rotation;
+        object.rotationPoint = Vector3{5, 5, 5};
+        const Vector3 inObject = LightToObject(object, c.light);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        ASSERT_TRUE(PlaceObject(object, 1.0f, false));
+        Matrix4 placement;
+        glGetFloatv(GL_MODELVIEW_MATRIX, placement.m);
+        glPopMatrix();
+        float x = inObject.x, y = inObject.y, z = inObject.z, w = 1.0f;
+        Transform(placement, x, y, z, w);
+        EXPECT_NEAR(x, c.light.x, 1e-4) << c.rotation.degrees;
+        EXPECT_NEAR(y, c.light.y, 1e-4) << c.rotation.degrees;
+        EXPECT_NEAR(z, c.light.z, 1e-4) << c.rotation.degrees;
+    }
+}
+
 TEST_F(ShadowsTest, ThePassLeavesTheGLStateAsItFoundItExceptTheMatrixMode)
 {
     for (bool shadowSet : {true, false}) {
