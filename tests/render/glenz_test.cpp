@@ -86,6 +86,12 @@ TEST_F(GlenzTest, TheObjectIsBlendedOverThePictureAtItsOpacity)
         ExpectPixel(AtScene(0.0f, 0.0f), {c.want, c.want, c.want}, c.name, 2);
         ExpectPixel(AtScene(1.5f, 0.0f), {kGrey, kGrey, kGrey}, std::string(c.name) + ": beside the object", 0);
     }
+
+    // A window of no length: invisible just before it, opaque from it on.
+    for (const auto& [t, want] : {std::pair{99.0, kGrey}, std::pair{100.0, 255}, std::pair{150.0, 255}}) {
+        DrawAt(t, white, 100, 100, false);
+        ExpectPixel(AtScene(0.0f, 0.0f), {want, want, want}, "cut at 100, time " + std::to_string(t), 0);
+    }
 }
 
 TEST_F(GlenzTest, TheDepthBufferIsClearedEvenWhenTheObjectIsCulled)
