@@ -7,6 +7,7 @@
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
+#include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -215,18 +216,10 @@ protected:
 
     int AddPicture(const std::function<Pixel(int, int)>& colour)
     {
-        auto entry = std::make_unique<TextureEntry>();
-        entry->name = "picture" + std::to_string(gTextures.count);
-        entry->width = entry->height = 16;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                Pixel p = colour(x, y);
-                entry->pixels.insert(entry->pixels.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b)});
-            }
-        int index = gTextures.count++;
-        gTextures.items[index] = std::move(entry);
-        UploadTextureAt(index);
-        return index;
+        return AddTestPicture(16, [&](int x, int y) {
+            const Pixel p = colour(x, y);
+            return std::array<int, 3>{p.r, p.g, p.b};
+        });
     }
 
     // A magenta background; the depth, alpha and blending tests that

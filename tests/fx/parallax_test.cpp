@@ -6,6 +6,7 @@
 #include "script/timeline.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
+#include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,7 @@ protected:
     // An 8 x 8 RGB picture whose columns are `colour(x)`.
     int AddColumns(const std::function<std::array<int, 3>(int)>& colour)
     {
-        auto entry = std::make_unique<TextureEntry>();
-        entry->name = "layer" + std::to_string(gTextures.count);
-        entry->width = entry->height = 8;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const std::array<int, 3> c = colour(x);
-                entry->pixels.insert(entry->pixels.end(), {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2])});
-            }
-        const int index = gTextures.count++;
-        gTextures.items[index] = std::move(entry);
-        UploadTextureAt(index);
-        return index;
+        return AddTestPicture(8, [&](int x, int) { return colour(x); });
     }
 
     // Black, the plane view of TexPlaneShow (x and y from -1 to 1 span the

@@ -10,6 +10,7 @@
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
+#include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -490,15 +491,7 @@ protected:
 
     int AddFlat(int r, int g, int b)
     {
-        auto entry = std::make_unique<TextureEntry>();
-        entry->name = "flat" + std::to_string(gTextures.count);
-        entry->width = entry->height = 4;
-        for (int i = 0; i < 16; ++i)
-            entry->pixels.insert(entry->pixels.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
-        const int index = gTextures.count++;
-        gTextures.items[index] = std::move(entry);
-        UploadTextureAt(index);
-        return index;
+        return AddTestPicture(4, [=](int, int) { return std::array<int, 3>{r, g, b}; });
     }
 
     // Black with destination alpha 1 (the sprites blend with it), the alpha

@@ -5,6 +5,7 @@
 #include "script/timeline.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
+#include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +42,10 @@ protected:
     // An 8 x 8 RGB picture in the table; `colour(x, y)` with y = 0 at the bottom.
     int AddPicture(const std::function<Pixel(int, int)>& colour)
     {
-        auto entry = std::make_unique<TextureEntry>();
-        entry->name = "picture" + std::to_string(gTextures.count);
-        entry->width = entry->height = 8;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                Pixel p = colour(x, y);
-                entry->pixels.insert(entry->pixels.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b)});
-            }
-        int index = gTextures.count++;
-        gTextures.items[index] = std::move(entry);
-        UploadTextureAt(index);
-        return index;
+        return AddTestPicture(8, [&](int x, int y) {
+            const Pixel p = colour(x, y);
+            return std::array<int, 3>{p.r, p.g, p.b};
+        });
     }
 
     // Quadrants: red bottom-left, green bottom-right, blue top-left, white top-right.
