@@ -8,6 +8,8 @@
 void RegisterEngineProcedures();
 
 // Every subsystem's tables back to their start-up state: textures, music,
-// scenes, the renderer's matrices, the script's tables, compiler and
-// timeline. The window and the data library are left as they are.
+// scenes and visibility sets, the renderer's state, the effects (particle
+// systems, their random sequence, the GoToHell mesh, the screen copy), the
+// script's tables, compiler and timeline. The window and the data library
+// are left as they are.
 void ResetEngineState();

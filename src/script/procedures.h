@@ -40,7 +40,7 @@ enum class ParamType : std::uint8_t {
 struct ParamInfo {
     const char* name;  // one word, as the reference and the warnings name it
     ParamType type;
-    const char* unit;  // "" for plain numbers and texts: "1/100 s", "1/1000 unit", ...
+    const char* unit;  // "" for plain numbers and texts: "1/100 s", "1/1000 3DS unit", ...
 };
 
 // One entry of the procedure list: what a script author needs to call it.
