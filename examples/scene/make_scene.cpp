@@ -142,7 +142,7 @@ struct Panel {
     std::string atlas;         // lightmap image; empty: a flat face colour
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::string name;
     std::string material;
     std::vector<Panel> panels;
@@ -176,7 +176,7 @@ constexpr double kRoomHalf = 6.0;
 constexpr double kFloor = -5.0;
 constexpr double kWallHeight = 6.0;
 
-std::vector<ObjectSpec> RoomObjects()
+std::vector<ObjectPlan> RoomObjects()
 {
     const double r = kRoomHalf, f = kFloor, h = kWallHeight;
     auto wall = [&](Vector3 origin, Vector3 along) {
@@ -337,18 +337,18 @@ const CameraKey kFlight[] = {
 constexpr std::int32_t kLastFrame = 300;
 constexpr float kCameraFov = 65.0f;  // degrees; SetCamView shows three quarters of it vertically
 
-// The object of `spec`: its panels' cells as faces of one material group.
+// The object of `plan`: its panels' cells as faces of one material group.
 // Each face's lightmap record goes to `lightMaps`, its panel baked into the
 // atlas it names (none for an empty name).
-SceneFileObject PanelObject(const ObjectSpec& spec, int objectIndex, std::vector<Atlas>& atlases, ByteWriter& lightMaps)
+SceneFileObject PanelObject(const ObjectPlan& plan, int objectIndex, std::vector<Atlas>& atlases, ByteWriter& lightMaps)
 {
     auto atlasNamed = [&](const std::string& name) -> Atlas& {
         return *std::find_if(atlases.begin(), atlases.end(), [&](const Atlas& a) { return a.name == name; });
     };
     SceneFileMesh mesh;
     mesh.texCoords.emplace();
-    SceneFileGroup group{spec.material, {}};
-    for (const Panel& panel : spec.panels) {
+    SceneFileGroup group{plan.material, {}};
+    for (const Panel& panel : plan.panels) {
         std::optional<TilePlace> tile;
         if (!panel.atlas.empty()) tile = BakePanel(atlasNamed(panel.atlas), panel);
         const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
@@ -377,14 +377,14 @@ SceneFileObject PanelObject(const ObjectSpec& spec, int objectIndex, std::vector
                     std::array<std::array<float, 2>, 3> uv{};
                     for (int k = 0; k < 3 && tile; ++k)
                         uv[k] = tile->Uv(double(t[k][0]) / panel.cellsU, double(t[k][1]) / panel.cellsV);
-                    WriteLightMapRecord(lightMaps, objectIndex, face, tile ? Rgb{1, 1, 1} : spec.flatColour,
+                    WriteLightMapRecord(lightMaps, objectIndex, face, tile ? Rgb{1, 1, 1} : plan.flatColour,
                                         panel.atlas, uv);
                 }
             }
     }
     mesh.groups.push_back(group);
     SceneFileObject object;
-    object.name = spec.name;
+    object.name = plan.name;
     object.mesh = std::move(mesh);
     return object;
 }
@@ -415,7 +415,7 @@ void WriteList(const fs::path& path, std::initializer_list<const char*> names)
 // draws (everything but the glass box). Nothing of it has a lightmap.
 void WriteStage(const fs::path& dir)
 {
-    const std::vector<ObjectSpec> objects = {
+    const std::vector<ObjectPlan> objects = {
         {"Ground", "Checker", {{V(-3, -3, 0), V(6, 0, 0), V(0, 6, 0), 6, 6, 2.0, ""}}},
         {"CrateA", "Planks", Box(-1.3, -0.5, 0, 0.5, 0.5, 1.0, 20, 1, 1.0, "")},
         {"CrateB", "Planks", Box(1.1, 0.7, 0.9, 0.4, 0.4, 0.8, -15, 1, 1.0, "")},
@@ -501,7 +501,7 @@ int main(int argc, char** argv)
 
     std::vector<Atlas> atlases = {{"floor", 1, 1, 128}, {"walls", 2, 2, 64}, {"objects", 8, 4, 32}};
     ByteWriter lightMaps;
-    const std::vector<ObjectSpec> objects = RoomObjects();
+    const std::vector<ObjectPlan> objects = RoomObjects();
     for (std::size_t objectIndex = 0; objectIndex < objects.size(); ++objectIndex)
         scene.objects.push_back(PanelObject(objects[objectIndex], int(objectIndex), atlases, lightMaps));
 

@@ -75,3 +75,19 @@ SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint
 {
     return SceneFileMaterial{name, transparency, std::move(texture)};
 }
+
+std::vector<SceneFileNode> AnimatedNodes(const Vector3& moverPivot)
+{
+    SceneFileNode object{SceneFileNodeKind::Object, "mover", moverPivot, {}, {}, {}, {}, {}, {}};
+    object.position = SceneFileTrack{0, {Key(0, 0, 0, 0), Key(50, 100, 0, 0), Key(100, 100, 100, 0)}};
+    object.rotation = SceneFileTrack{0, {Key(0, 0, 0, 0, 1), Key(100, 1.5f, 0, 0, 1)}};
+    SceneFileNode camera{SceneFileNodeKind::Camera, "cam", {}, {}, {}, {}, {}, {}, {}};
+    camera.position = SceneFileTrack{0, {Key(0, 0, -500, 100), Key(100, 500, -500, 100)}};
+    camera.fov = SceneFileTrack{0, {Key(0, 40), Key(100, 80)}};
+    camera.roll = SceneFileTrack{0, {Key(0, 0), Key(100, 30)}};
+    SceneFileNode target{SceneFileNodeKind::Target, "cam", {}, {}, {}, {}, {}, {}, {}};
+    target.position = SceneFileTrack{0, {Key(0, 0, 0, 100), Key(100, 0, 0, 0)}};
+    SceneFileNode light{SceneFileNodeKind::Light, "lamp", {}, {}, {}, {}, {}, {}, {}};
+    light.position = SceneFileTrack{0, {Key(0, 0, 0, 250), Key(100, 250, 0, 250)}};
+    return {object, camera, target, light};
+}

@@ -32,6 +32,11 @@ SceneFileObject MeshObject(const std::string& name, SceneFileMesh mesh);
 // A track key without spline parameters: 3 values for positions, 1 for roll
 // and field of view, angle and axis for rotations.
 SceneFileKey Key(std::int32_t frame, float a, float b = 0, float c = 0, float d = 0);
+
+// Keyframer nodes over frames 0-100 for a scene holding an object "mover", a
+// camera "cam" and a light "lamp": the object moves and turns about
+// `moverPivot`, the camera and its target fly, zoom and roll, the light moves.
+std::vector<SceneFileNode> AnimatedNodes(const Vector3& moverPivot);
 SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint16_t> transparency = {},
                                 std::optional<std::string> texture = {});
 

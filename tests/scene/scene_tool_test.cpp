@@ -31,18 +31,7 @@ SceneFile ToolScene()
                     {"lamp", {}, {}, SceneFileLight{{0, 0, 250}, Vector3{1, 0.5f, 0.25f}}}};
     file.keyframer = true;
     file.segment = std::array<std::int32_t, 2>{0, 100};
-    SceneFileNode object{SceneFileNodeKind::Object, "mover", Vector3{50, 0, 0}, {}, {}, {}, {}, {}, {}};
-    object.position = SceneFileTrack{0, {Key(0, 0, 0, 0), Key(50, 100, 0, 0), Key(100, 100, 100, 0)}};
-    object.rotation = SceneFileTrack{0, {Key(0, 0, 0, 0, 1), Key(100, 1.5f, 0, 0, 1)}};
-    SceneFileNode camera{SceneFileNodeKind::Camera, "cam", {}, {}, {}, {}, {}, {}, {}};
-    camera.position = SceneFileTrack{0, {Key(0, 0, -500, 100), Key(100, 500, -500, 100)}};
-    camera.fov = SceneFileTrack{0, {Key(0, 40), Key(100, 80)}};
-    camera.roll = SceneFileTrack{0, {Key(0, 0), Key(100, 30)}};
-    SceneFileNode target{SceneFileNodeKind::Target, "cam", {}, {}, {}, {}, {}, {}, {}};
-    target.position = SceneFileTrack{0, {Key(0, 0, 0, 100), Key(100, 0, 0, 0)}};
-    SceneFileNode light{SceneFileNodeKind::Light, "lamp", {}, {}, {}, {}, {}, {}, {}};
-    light.position = SceneFileTrack{0, {Key(0, 0, 0, 250), Key(100, 250, 0, 250)}};
-    file.nodes = {object, camera, target, light};
+    file.nodes = AnimatedNodes(Vector3{50, 0, 0});
     return file;
 }
 
