@@ -12,6 +12,7 @@
 // in the repository, so the show plays without building this program. The
 // output is the same on every run.
 #include "common/byte_writer.h"
+#include "media/tga_writer.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
 
@@ -53,27 +54,16 @@ std::uint8_t Channel(double value)
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
-// An uncompressed 24-bit TGA with no identification field and no colour
-// map: the form the engine's reader takes as it stands.
 std::vector<std::uint8_t> TgaBytes(const Picture& picture)
 {
-    ByteWriter out;
-    out.Write<std::uint8_t>(0);  // identification field length
-    out.Write<std::uint8_t>(0);  // no colour map
-    out.Write<std::uint8_t>(2);  // uncompressed true colour
-    for (int i = 0; i < 5; ++i) out.Write<std::uint8_t>(0);  // colour map fields
-    out.Write<std::uint16_t>(0);  // x origin
-    out.Write<std::uint16_t>(0);  // y origin
-    out.Write(static_cast<std::uint16_t>(picture.width));
-    out.Write(static_cast<std::uint16_t>(picture.height));
-    out.Write<std::uint8_t>(24);
-    out.Write<std::uint8_t>(0);  // rows from the bottom up
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(picture.pixels.size() * 3);
     for (const Rgb& p : picture.pixels) {
-        out.Write(Channel(p.b));
-        out.Write(Channel(p.g));
-        out.Write(Channel(p.r));
+        rgb.push_back(Channel(p.r));
+        rgb.push_back(Channel(p.g));
+        rgb.push_back(Channel(p.b));
     }
-    return std::move(out.bytes);
+    return TgaFileBytes(picture.width, picture.height, rgb);
 }
 
 Rgb FromBytes(int r, int g, int b)
