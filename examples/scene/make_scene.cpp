@@ -13,6 +13,7 @@
 // output is the same on every run.
 #include "common/byte_writer.h"
 #include "media/tga_writer.h"
+#include "scene/lightmap_writer.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
 
@@ -277,25 +278,6 @@ TilePlace BakePanel(Atlas& atlas, const Panel& panel)
 // ---------------------------------------------------------------------------
 // The scene file and the lightmap records
 
-// One named lightmap record (the layout SceneLoadLightMapNew reads).
-void WriteLightMapRecord(ByteWriter& out, int object, int face, const Rgb& colour, const std::string& image,
-                         const std::array<std::array<float, 2>, 3>& corners)
-{
-    out.Write<std::int32_t>(object);
-    out.Write<std::int32_t>(face);
-    out.Write(float(colour.r));
-    out.Write(float(colour.g));
-    out.Write(float(colour.b));
-    out.Write<std::uint8_t>(image.empty() ? 0 : 1);
-    if (image.empty()) return;
-    out.Write(static_cast<std::uint8_t>(image.size() - 1));  // the name has n + 1 bytes
-    out.WriteText(image);
-    for (const auto& uv : corners) {
-        out.Write(uv[0]);
-        out.Write(uv[1]);
-    }
-}
-
 Vector3 ToFile(const Vector3& scene)
 {
     return Scale(scene, kSceneScale);
@@ -364,11 +346,17 @@ SceneFileObject PanelObject(const ObjectPlan& plan, int objectIndex, std::vector
                     mesh.faces.push_back({corner(t[0][0], t[0][1]), corner(t[1][0], t[1][1]),
                                           corner(t[2][0], t[2][1]), 0});
                     group.faces.push_back(face);
-                    std::array<std::array<float, 2>, 3> uv{};
-                    for (int k = 0; k < 3 && tile; ++k)
-                        uv[k] = tile->Uv(double(t[k][0]) / panel.cellsU, double(t[k][1]) / panel.cellsV);
-                    WriteLightMapRecord(lightMaps, objectIndex, face, tile ? Rgb{1, 1, 1} : plan.flatColour,
-                                        panel.atlas, uv);
+                    const Rgb colour = tile ? Rgb{1, 1, 1} : plan.flatColour;
+                    NamedLightMapRecord record{objectIndex, face, V(colour.r, colour.g, colour.b), panel.atlas, {}};
+                    for (int k = 0; k < 3 && tile; ++k) {
+                        const auto uv = tile->Uv(double(t[k][0]) / panel.cellsU, double(t[k][1]) / panel.cellsV);
+                        record.uv[k][0] = uv[0];
+                        record.uv[k][1] = uv[1];
+                    }
+                    if (!WriteNamedLightMapRecord(lightMaps, record)) {
+                        std::fprintf(stderr, "lightmap image name %s is too long\n", panel.atlas.c_str());
+                        std::exit(1);
+                    }
                 }
             }
     }
