@@ -8,6 +8,7 @@
 #include "render/gl_extensions.h"
 #include "render/render_state.h"
 #include "render/shadows.h"
+#include "scene/object_placement.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
 #include "scene/scene_params.h"
@@ -24,12 +25,6 @@ namespace {
 
 // The fixed-function pipeline's lights, GL_LIGHT0 to GL_LIGHT7.
 constexpr std::size_t kGLLights = 8;
-
-// In the light-map modes an object whose origin z lies within
-// kHalfTurnReach of this height turns by half its rotation track's angle: a
-// rule of the show format, kept for the shows animated with it.
-constexpr double kHalfTurnHeight = 12.087299;
-constexpr double kHalfTurnReach = 0.1;
 
 constexpr std::size_t kFloatsPerVertex = sizeof(MeshVertex) / sizeof(float);
 
@@ -133,11 +128,6 @@ void DrawLightMappedFace(const SceneObject& object, const MeshFace& face, const 
     glDisable(GL_TEXTURE_2D);
 }
 
-bool TurnsByHalf(const SceneObject& object)
-{
-    return object.origin.z > kHalfTurnHeight - kHalfTurnReach && object.origin.z < kHalfTurnHeight + kHalfTurnReach;
-}
-
 // The light-map modes draw through glActiveTextureARB and
 // glMultiTexCoord2fARB, which exist only once a window's context has them.
 bool MultitextureReady(const char* procedure)
@@ -237,7 +227,7 @@ void DrawLightMapObject(const SceneObject& object, float scale)
 {
     glDisable(GL_CULL_FACE);
     if (!HasPreparedMesh(object)) return;
-    const bool pushed = PlaceObject(object, TurnsByHalf(object) ? 0.5f : 1.0f);
+    const bool pushed = PlaceObject(object, LightMapTurn(object));
     if (IsBoxVisible(*object.bounds)) {
         for (const MaterialGroup& group : object.groups) {
             const std::size_t listed = std::min<std::size_t>(group.faceCount, group.faceIndices.size() / 2);

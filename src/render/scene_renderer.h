@@ -54,7 +54,8 @@ const SceneObject* SceneObjectAt(const Scene& scene, std::int32_t index);
 // bounds; objects without vertices have no bounds either.
 bool HasPreparedMesh(const SceneObject& object);
 
-// Puts an object with a position track at its pose: pushes the modelview and
+// Puts an object with a position track at its pose (ObjectPlacement of
+// scene/object_placement.h, built on GL's stack): pushes the modelview and
 // loads T(position) · R(-turn · angle, axis) · T(rotationPoint) · localSystem
 // · T(-origin), the middle three only with a rotation track; shadow casters
 // and glenz objects stand without the T(rotationPoint) factor
@@ -79,9 +80,10 @@ void DrawLitObject(const SceneObject& object);
 void DrawLitScene(const Scene& scene, const SceneCamera& camera, bool shadows);
 
 // One object in the light-map mode, its lightmap coordinates scaled by
-// `scale` about their centre (0.5, 0.5). Switches face culling off. An object
-// whose origin z lies within 0.1 of 12.087299 turns by half its rotation
-// track's angle.
+// `scale` about their centre (0.5, 0.5). Switches face culling off. The
+// object turns by LightMapTurn's share of its rotation track's angle
+// (scene/object_placement.h: half of it at an origin z within 0.1 of
+// 12.087299).
 void DrawLightMapObject(const SceneObject& object, float scale);
 
 // The light-map mode's objects for `camera` (null: no visible set), lighting
