@@ -4,6 +4,7 @@
 #include "runtime/player.h"
 #include "tools/tools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,10 +17,12 @@ namespace {
 struct Command {
     std::string_view name;
     int (*run)(const std::vector<std::string>& args);
+    bool ownHelp = false;  // the command prints its own --help
 };
 
 constexpr Command kCommands[] = {
-    {"check", RunCheck}, {"pack", RunPack}, {"unpack", RunUnpack}, {"scene", RunScene}, {"procedures", RunProcedures},
+    {"check", RunCheck}, {"pack", RunPack},          {"unpack", RunUnpack},
+    {"scene", RunScene}, {"bake", RunBake, true}, {"procedures", RunProcedures},
 };
 
 }  // namespace
@@ -27,8 +30,11 @@ constexpr Command kCommands[] = {
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const bool commandHelp = !args.empty() && std::ranges::any_of(kCommands, [&](const Command& command) {
+        return command.ownHelp && command.name == args.front();
+    });
     for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
+        if (!commandHelp && (arg == "--help" || arg == "-h")) {
             std::fputs(UsageText(), stdout);
             return 0;
         }
