@@ -66,11 +66,12 @@ std::size_t Builder::Split(std::size_t begin, std::size_t end, const Box& centre
     int axis = 0;
     for (int k = 1; k < 3; ++k)
         if (centres.max[k] - centres.min[k] > centres.max[axis] - centres.min[axis]) axis = k;
-    const float low = centres.min[axis], extent = centres.max[axis] - low;
-    if (!(extent > 0.0f)) return end;  // every centre in one place: no plane separates them
+    const double low = centres.min[axis], extent = double(centres.max[axis]) - low;
+    if (!(extent > 0.0)) return end;  // every centre in one place: no plane separates them
     auto binOf = [&](const Item& item) {
-        const int bin = static_cast<int>(kBins * ((item.centre[axis] - low) / extent));
-        return std::clamp(bin, 0, kBins - 1);
+        const double share = (item.centre[axis] - low) / extent;
+        if (!(share > 0.0)) return 0;
+        return std::min(kBins - 1, static_cast<int>(kBins * std::min(share, 1.0)));
     };
     std::array<Box, kBins> bins;
     std::array<std::size_t, kBins> counts{};

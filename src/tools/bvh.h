@@ -36,7 +36,8 @@ struct Bvh {
 
 // Builds the tree: each node is split where the surface-area heuristic puts
 // the cheapest cut among evenly spaced planes across its longest extent of
-// triangle centres. The same triangles always give the same tree.
+// triangle centres. The same triangles always give the same tree. Every
+// coordinate must be finite.
 Bvh BuildBvh(std::span<const BvhTriangle> triangles);
 
 // True when a triangle crosses the segment from `from` to `to`, ends

@@ -283,7 +283,9 @@ void PlaceFaces(const Scene& scene, const BakeSettings& settings, std::vector<Fa
             const MeshFace& face = object.faces[f];
             const Vec corners[3] = {placed[face.a], placed[face.b], placed[face.c]};
             faces.push_back(LayFace(std::int32_t(o), std::int32_t(f), corners, settings));
-            if (drawn[f])
+            // A face with a coordinate that is no finite number has no place
+            // to block light from (and gets the ambient alone).
+            if (drawn[f] && Dot(faces.back().normal, faces.back().normal) > 0)
                 blockers.push_back({ToVector3(corners[0]), ToVector3(corners[1]), ToVector3(corners[2])});
         }
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -240,6 +241,34 @@ TEST(LightMapBaker, FacesGetRectanglesByDensityWithinTheSidesAndGuttersRepeatThe
         // point of the face): no corner of the rectangle is black.
         for (const auto& [x, y] : {std::pair{r[0], r[1]}, {r[2] - 1, r[1]}, {r[0], r[3] - 1}, {r[2] - 1, r[3] - 1}})
             EXPECT_GT(AtlasTexel(atlas, x, y)[0], 0) << x << ", " << y;
+    }
+}
+
+TEST(LightMapBaker, FacesWithCoordinatesThatAreNoNumbersGetTheAmbientAndBlockNothing)
+{
+    // A broken plate over the floor: two of its corners are not finite.
+    SceneFileMesh plate = Floor(-1, -1, 1, 1, 1, 1);
+    plate.vertices[1].x = std::numeric_limits<float>::quiet_NaN();
+    plate.vertices[2].z = std::numeric_limits<float>::infinity();
+    SceneFile file;
+    file.ambientBytes = std::array<std::uint8_t, 3>{10, 20, 30};
+    file.objects = {MeshObject("floor", Floor(-2, -2, 2, 2, 0, 2)), MeshObject("plate", plate),
+                    Lamp("lamp", {0, 0, 2}, {1, 1, 1})};
+    std::unique_ptr<Scene> scene = LoadScene(file);
+    const BakedScene baked = BakeLightMaps(*scene, BakeSettings{});
+    ASSERT_EQ(baked.faces.size(), 10u);
+    for (const BakedFace& face : baked.faces) {
+        if (face.object == 1) {
+            const BakedAtlas& atlas = baked.atlases[std::size_t(face.atlas)];
+            EXPECT_EQ(AtlasTexel(atlas, int(face.uv[0][0] * atlas.width), int(face.uv[0][1] * atlas.height)),
+                      (std::array<int, 3>{10, 20, 30}));
+            continue;
+        }
+        // The floor under the plate is lit as if it were not there.
+        for (const FaceTexel& texel : TexelsOnFace(*scene, baked, face))
+            ExpectTexel(texel, ExpectedLight(texel.point, {0, 0, 1}, {10 / 255.0f, 20 / 255.0f, 30 / 255.0f},
+                                             {0, 0, 2}, {1, 1, 1}, BakeSettings{}),
+                        "the floor");
     }
 }
 
