@@ -77,7 +77,7 @@ struct Baker {
 
     FaceTexels Shade(const FaceLayout& face) const;
     Vec LightAt(const FaceLayout& face, Vec point) const;
-    double Visibility(const Light& light, Vec from, Vec normal) const;
+    double Visibility(const Light& light, Vec point, Vec normal) const;
 };
 
 double Falloff(const BakeSettings& settings, double distance)
@@ -96,7 +96,7 @@ double Falloff(const BakeSettings& settings, double distance)
 std::vector<Vec> SpherePoints(Vec centre, double radius, int count)
 {
     if (count <= 1) return {centre};
-    const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
+    const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));  // the golden angle: no two points line up
     std::vector<Vec> points;
     for (int k = 0; k < count; ++k) {
         const double z = 1.0 - 2.0 * (k + 0.5) / count;
@@ -119,6 +119,7 @@ double Baker::Visibility(const Light& light, Vec point, Vec normal) const
     return static_cast<double>(seen) / static_cast<double>(light.samples.size());
 }
 
+// Ambient plus every light that reaches the front of the face at `point`.
 Vec Baker::LightAt(const FaceLayout& face, Vec point) const
 {
     Vec sum = ambient;
@@ -170,6 +171,8 @@ std::uint8_t Channel(double value)
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
+// The face's texels, each lit at its centre or the face's point nearest it,
+// and their mean over the centres on the face.
 FaceTexels Baker::Shade(const FaceLayout& face) const
 {
     FaceTexels out;
@@ -213,6 +216,7 @@ int Side(double length, const BakeSettings& settings, int largest)
     return static_cast<int>(std::min<double>(wanted, largest));
 }
 
+// A face's corners, where they stand, laid out in its rectangle of texels.
 FaceLayout LayFace(std::int32_t object, std::int32_t face, const Vec (&corners)[3], const BakeSettings& settings)
 {
     FaceLayout layout;
@@ -226,7 +230,10 @@ FaceLayout LayFace(std::int32_t object, std::int32_t face, const Vec (&corners)[
     double longestLength = 0;
     for (int k = 0; k < 3; ++k) {
         const double length = Length(corners[(k + 1) % 3] - corners[k]);
-        if (length > longestLength) longest = k, longestLength = length;
+        if (length > longestLength) {
+            longest = k;
+            longestLength = length;
+        }
     }
     if (!(area2 > 0) || !std::isfinite(area2) || !(longestLength > 0)) return layout;  // a face without area
     layout.normal = cross * (1.0 / area2);
