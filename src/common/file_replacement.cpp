@@ -89,3 +89,23 @@ void FileReplacement::Abandon()
     fs::remove(temporary, ec);
     temporary.clear();
 }
+
+bool WriteFileReplacing(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& error)
+{
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+        error = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    FileReplacement replacement;
+    if (!replacement.Begin(target, error)) return false;
+    std::FILE* out = std::fopen(replacement.TemporaryPath().c_str(), "wb");
+    bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) {
+        error = Failure("write", target, std::strerror(errno));
+        return false;
+    }
+    return replacement.Commit(error);
+}

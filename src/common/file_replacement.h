@@ -7,7 +7,9 @@
 // entries) goes this way.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -45,3 +47,9 @@ private:
     std::filesystem::path target;
     std::filesystem::path temporary;
 };
+
+// Writes `bytes` as the whole content of `target` through a replacement,
+// creating the folders above it first. False with `error` set ("cannot create
+// the folder ...", "cannot create/write TARGET: REASON"); the target is then
+// as it was.
+bool WriteFileReplacing(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string& error);

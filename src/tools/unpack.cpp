@@ -51,29 +51,6 @@ void PrintEntry(const RarEntry& e)
                 (e.flags & kRarEncrypted) ? 'E' : '-', (e.flags & kRarSolidEntry) ? 'S' : '-', e.name.c_str());
 }
 
-// Writes an entry's bytes beside `path` and puts them in its place once they
-// are all written: a file already there stays whole until then. False with
-// `error` set.
-bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& data, std::string& error)
-{
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        error = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
-        return false;
-    }
-    FileReplacement replacement;
-    if (!replacement.Begin(path, error)) return false;
-    std::FILE* out = std::fopen(replacement.TemporaryPath().c_str(), "wb");
-    bool written = out && std::fwrite(data.data(), 1, data.size(), out) == data.size();
-    if (out && std::fclose(out) != 0) written = false;
-    if (!written) {
-        error = "cannot write " + path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return replacement.Commit(error);
-}
-
 }  // namespace
 
 int RunUnpack(const std::vector<std::string>& args)
@@ -161,7 +138,7 @@ int RunUnpack(const std::vector<std::string>& args)
             continue;
         }
         std::string error;
-        if (!WriteFile(fs::path(outDir) / relative, data, error)) {
+        if (!WriteFileReplacing(fs::path(outDir) / relative, data, error)) {
             std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
             result = 1;
         }

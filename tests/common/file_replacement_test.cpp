@@ -109,4 +109,23 @@ TEST(FileReplacement, WhatCannotBeReplacedIsRefusedWithTheRealReason)
     EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"folder"});
 }
 
+TEST(FileReplacement, WriteFileReplacingMakesTheFoldersAndKeepsTheOldFileOnFailure)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+    std::string error;
+    ASSERT_TRUE(WriteFileReplacing(dir.Path() / "a" / "b" / "out.tga", bytes, error)) << error;
+    EXPECT_EQ(ReadFileText(dir.Path() / "a" / "b" / "out.tga"), "new");
+
+    // A file where a folder should be: nothing written, the reason given.
+    dir.Write("file", "old");
+    EXPECT_FALSE(WriteFileReplacing(dir.Path() / "file" / "out.tga", bytes, error));
+    EXPECT_TRUE(error.starts_with("cannot create the folder " + (dir.Path() / "file").string() + ": ")) << error;
+    // A target that is a folder stays a folder.
+    EXPECT_FALSE(WriteFileReplacing(dir.Path() / "a", bytes, error));
+    EXPECT_EQ(error, "cannot create " + (dir.Path() / "a").string() + ": it is a folder");
+    EXPECT_EQ(ReadFileText(dir.Path() / "file"), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a", "file"}));
+}
+
 }  // namespace
