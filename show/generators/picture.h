@@ -14,9 +14,7 @@ struct Rgb {
 
 inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb operator*(float k, Rgb a) { return a * k; }
 
 inline float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
