@@ -211,10 +211,11 @@ TEST(ShowMusic, TheFileIsStereoVorbisAt44100Hz)
 TEST(ShowGenerators, EveryRunWritesTheSameBytes)
 {
     TempDir first, second;
-    for (const char* binary : {MIRAVELD_SHOW_TEXTURES, MIRAVELD_SHOW_MUSIC})
+    for (const char* binary : {MIRAVELD_SHOW_TEXTURES, MIRAVELD_SHOW_SCENES, MIRAVELD_SHOW_MUSIC})
         for (const TempDir* out : {&first, &second}) ASSERT_EQ(Generate(binary, out->Path()).exitCode, 0) << binary;
     std::set<std::string> names = NamesIn(first.Path());
-    EXPECT_EQ(names.size(), std::size(kPictures) + 1);
+    // The pictures, three scenes with their three list files, the music.
+    EXPECT_EQ(names.size(), std::size(kPictures) + 6 + 1);
     EXPECT_EQ(NamesIn(second.Path()), names);
     for (const std::string& name : names) {
         std::string a = ReadFileText(first.Path() / name), b = ReadFileText(second.Path() / name);
@@ -229,6 +230,7 @@ TEST(ShowGenerators, FailuresSayWhyAndLeaveFilesAlone)
     dir.Write("taken", "not a folder");
     fs::create_directories(dir.Path() / "out" / "show_music.ogg");
     fs::create_directories(dir.Path() / "out" / "marble.jpg");
+    fs::create_directories(dir.Path() / "out" / "hall.3ds");
     struct Case {
         const char* binary;
         std::string args;
@@ -240,12 +242,15 @@ TEST(ShowGenerators, FailuresSayWhyAndLeaveFilesAlone)
     const Case cases[] = {
         {MIRAVELD_SHOW_TEXTURES, "", 2, "usage: make_show_textures OUT_DIR\n"},
         {MIRAVELD_SHOW_MUSIC, "a b", 2, "usage: make_show_music OUT_DIR\n"},
+        {MIRAVELD_SHOW_SCENES, "", 2, "usage: make_show_scenes OUT_DIR\n"},
         {MIRAVELD_SHOW_TEXTURES, "'" + taken + "'", 1, "make_show_textures: cannot create the folder " + taken + ": "},
         {MIRAVELD_SHOW_MUSIC, "'" + taken + "/sub'", 1, "make_show_music: cannot create the folder " + taken + "/sub: "},
+        {MIRAVELD_SHOW_SCENES, "'" + taken + "/sub'", 1, "make_show_scenes: cannot create the folder " + taken + "/sub: "},
         {MIRAVELD_SHOW_TEXTURES, "'" + out + "'", 1,
          "make_show_textures: cannot create " + out + "/marble.jpg: it is a folder\n"},
         {MIRAVELD_SHOW_MUSIC, "'" + out + "'", 1,
          "make_show_music: cannot create " + out + "/show_music.ogg: it is a folder\n"},
+        {MIRAVELD_SHOW_SCENES, "'" + out + "'", 1, "make_show_scenes: cannot create " + out + "/hall.3ds: it is a folder\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.binary) + " " + c.args);
@@ -255,7 +260,7 @@ TEST(ShowGenerators, FailuresSayWhyAndLeaveFilesAlone)
         EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
     }
     EXPECT_EQ(ReadFileText(dir.Path() / "taken"), "not a folder");
-    EXPECT_EQ(NamesIn(dir.Path() / "out"), (std::set<std::string>{"marble.jpg", "show_music.ogg"}));
+    EXPECT_EQ(NamesIn(dir.Path() / "out"), (std::set<std::string>{"hall.3ds", "marble.jpg", "show_music.ogg"}));
 }
 
 }  // namespace
