@@ -333,8 +333,8 @@ int RunBake(const std::vector<std::string>& args)
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu faces, %zu atlases, %llu texels, %.2f s on %d threads: %s\n", baked.faces.size(),
+    std::printf("%zu faces, %zu atlases, %llu texels, %.2f s on %d thread%s: %s\n", baked.faces.size(),
                 baked.atlases.size(), static_cast<unsigned long long>(baked.texels), seconds,
-                command.settings.threads, command.output.c_str());
+                command.settings.threads, command.settings.threads == 1 ? "" : "s", command.output.c_str());
     return 0;
 }

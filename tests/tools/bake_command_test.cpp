@@ -91,7 +91,8 @@ TEST(BakeCommand, WritesTheLightmapFileAndItsAtlasesBesideItTheSameForAnyThreadC
         ASSERT_EQ(again.exitCode, 0) << again.err;
         EXPECT_EQ(again.err, "");  // standard error is no terminal here: no progress line
         EXPECT_TRUE(again.out.starts_with("84 faces, ")) << again.out;
-        EXPECT_NE(again.out.find(std::string(" on ") + threads + " threads: " + folder + "/hall.lm\n"),
+        const std::string on = std::string(threads) == "1" ? " on 1 thread: " : std::string(" on ") + threads + " threads: ";
+        EXPECT_NE(again.out.find(on + folder + "/hall.lm\n"),
                   std::string::npos)
             << again.out;
 
