@@ -59,6 +59,7 @@ void Report(int sourceLine, const std::string& message)
 void Warn(const std::string& message)
 {
     gCompiler.warnings.push_back(CompilerWarning{gCompiler.lineNumber, message});
+    if (gCompiler.parseOnly) return;
     std::fprintf(stderr, "script.txt:%d: warning: %s\n", gCompiler.lineNumber, message.c_str());
 }
 
@@ -437,6 +438,16 @@ bool PlainOrder(std::string_view rest)
     return i == rest.size();
 }
 
+// What a declaration holds in a parse-only pass, where its procedure does
+// not run: a zeroed cell when the procedure returns a value, null when it
+// returns none, so that later lines meet the same checks.
+void* PlaceholderValue(std::int32_t index)
+{
+    const ProcedureInfo* info = ListedInfo(index);
+    if (info && !*info->result) return nullptr;
+    return NewIntCell(0);
+}
+
 bool CompileInit(LineParser& line)
 {
     ParamBlock block{};
@@ -460,7 +471,7 @@ bool CompileInit(LineParser& line)
         if (!EnoughParams(proc, block, count)) return false;
         WarnAboutParams(index, given);
         Log() << line.echo << "\n";
-        proc.handler(&block);
+        if (!gCompiler.parseOnly) proc.handler(&block);
         return true;
     }
     if (c == '=') {
@@ -489,7 +500,7 @@ bool CompileInit(LineParser& line)
         if (!EnoughParams(proc, block, count)) return false;
         WarnAboutParams(index, given);
         Log() << line.echo << "\n";
-        var->storage = proc.handler(&block);
+        var->storage = gCompiler.parseOnly ? PlaceholderValue(index) : proc.handler(&block);
         gScript.variables.push_back(std::move(var));
         return true;
     }
@@ -657,4 +668,22 @@ int CompileScript(std::string_view fileName)
     if (!ok) return -1;
     Log() << "compilation DONE!\n";
     return 0;
+}
+
+bool CheckScript(std::string_view fileName, std::string& error)
+{
+    // The running show's tables are set aside whole: the timeline's parts
+    // point into them, and the pass must not add to them.
+    ScriptTables running = std::move(gScript);
+    CompilerState runningCompiler = std::move(gCompiler);
+    gScript = ScriptTables{};
+    gScript.procedures = running.procedures;
+    gCompiler = CompilerState{};
+    gCompiler.parseOnly = true;
+    bool compiled = CompileScript(fileName) == 0;
+    if (!compiled)
+        error = std::string(fileName) + ":" + std::to_string(gCompiler.lastErrorLine) + ": " + gCompiler.lastError;
+    gScript = std::move(running);
+    gCompiler = std::move(runningCompiler);
+    return compiled;
 }

@@ -21,6 +21,9 @@ struct CompilerState {
     std::string lastError; // the last report, for the command line and tests
     int lastErrorLine = 0;
     std::vector<CompilerWarning> warnings;  // every warning so far, in line order
+    // Parse-only pass (CheckScript): `.init` statements are checked but not
+    // run, and warnings are kept without being printed.
+    bool parseOnly = false;
 };
 extern CompilerState gCompiler;
 
@@ -33,4 +36,14 @@ void ResetCompiler();
 // that is not a number) compile as before and are warned about on standard
 // error only, never in the log, and kept in gCompiler.warnings.
 int CompileScript(std::string_view fileName);
+
+// Compiles the named script in a parse-only pass: every statement is read
+// and checked as CompileScript checks it, but no procedure runs (`.init`
+// has no effect; a declared variable holds a placeholder cell, or nothing
+// when its procedure returns no value), and the compiled show, its tables
+// and the compiler's state are left exactly as they were. True when the
+// script compiles; false with "FILE:LINE: message" in `error`, which is also
+// on standard error. Warnings are not printed (the real compile prints
+// them). A preview checks a script this way before it replaces its show.
+bool CheckScript(std::string_view fileName, std::string& error);
 

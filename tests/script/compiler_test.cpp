@@ -55,6 +55,24 @@ TEST_F(ScriptTest, EveryErrorReportsItsLineAndMessage)
     }
 }
 
+// The parse-only pass refuses every script the compiler refuses, with the
+// same report at the same line, though it runs none of the `.init`
+// procedures whose results the later lines use.
+TEST_F(ScriptTest, ParseOnlyPassFindsEveryErrorAtItsLine)
+{
+    for (const ErrorCase& c : kErrors) {
+        SCOPED_TRACE(c.script);
+        SetUp();
+        ASSERT_EQ(Compile(c.script), -1);
+        const std::string report = "script.txt:" + std::to_string(gCompiler.lastErrorLine) + ": " + gCompiler.lastError;
+        EXPECT_EQ(gCompiler.lastErrorLine, c.line);
+        SetUp();
+        std::string error;
+        EXPECT_FALSE(CheckScript("script.txt", error));
+        EXPECT_EQ(error, report);
+    }
+}
+
 TEST_F(ScriptTest, LimitsAreRejectedNotTruncated)
 {
     std::string params25 = "nothing(";
