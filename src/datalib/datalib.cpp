@@ -168,7 +168,11 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
             }
             file.seekg(0);
             file.read(reinterpret_cast<char*>(data.data()), size);
-            if (file.gcount() == size) return 1;
+            if (file.gcount() == size) {
+                std::vector<fs::path>& read = gDataLib.looseFilesRead;
+                if (std::find(read.begin(), read.end(), *path) == read.end()) read.push_back(*path);
+                return 1;
+            }
             // The file changed under us or could not be read: treat it as absent.
             data.clear();
             looseReason = "cannot read it: it changed while it was read";
@@ -188,6 +192,13 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
     Log() << "ERROR : Lib doesn't contain file " << name << "\n";
     WarnData(name, ArchiveMissReason(miss, openError, looseReason));
     return 0;
+}
+
+std::vector<fs::path> TakeLooseFilesRead()
+{
+    std::vector<fs::path> read;
+    read.swap(gDataLib.looseFilesRead);
+    return read;
 }
 
 int LibCursorOpen(std::string_view name)

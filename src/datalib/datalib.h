@@ -30,10 +30,12 @@ struct FileCursor {
     bool open = false;
 };
 
-// The library's globals: its settings and the one read cursor.
+// The library's globals: its settings, the one read cursor and the loose
+// files read.
 struct DataLibState {
     DataLibrary library;
     FileCursor cursor;
+    std::vector<std::filesystem::path> looseFilesRead;  // since the last TakeLooseFilesRead, each once
 };
 extern DataLibState gDataLib;
 
@@ -49,6 +51,11 @@ void LibOpen(std::string_view archivePath, std::string_view password);
 // such file, a refused name, the archive missing, cut short or not an
 // archive, no password or a wrong one, a damaged entry.
 int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data);
+
+// The loose files that LibLoadFile has read since the last call, each once,
+// as paths inside the show folder; the list starts again empty. A preview
+// that reloads its show when one of them changes asks for them.
+std::vector<std::filesystem::path> TakeLooseFilesRead();
 
 // Loads the named file into the cursor at position 0. 1 = loaded, 0 = failed
 // (nothing readable then). Does not release a file that is still open.

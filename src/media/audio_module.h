@@ -23,10 +23,13 @@ struct AudioModule {
     // when it cannot be loaded.
     MusicTrack* (*load)(const char* path, std::string& error);
     // Plays `track` once from `seconds` into it, at `volume` (0..100),
-    // without playing its beginning first.
+    // without playing its beginning first; if it is playing already, it
+    // jumps there.
     bool (*play)(MusicTrack* track, double seconds, int volume);
     // Stops `track` and frees it; null does nothing.
     void (*release)(MusicTrack* track);
+    // Stops `track` playing and keeps it loaded for a later play.
+    void (*stop)(MusicTrack* track);
 };
 
 constexpr ModuleName kAudioModule{"libmiraveld_audio.so", "MiraveldAudioModule"};

@@ -66,6 +66,42 @@ int MusicStart()
     return 1;
 }
 
+double MusicPositionAt(double showSeconds)
+{
+    return MusicStartSeconds(gMusicSettings.startPosition) + (showSeconds - gMusicSettings.startSeconds);
+}
+
+int MusicPlayAt(double showSeconds)
+{
+    if (!gMusicSettings.enabled) return 1;
+    if (!gMusic.track) {
+        Log() << "ERROR: Can't start playing music \n";
+        return 0;
+    }
+    double seconds = MusicPositionAt(showSeconds);
+    gMusic.waiting = seconds < 0.0;
+    if (gMusic.waiting) {
+        gMusic.audio->stop(gMusic.track);
+        return 1;
+    }
+    if (!gMusic.audio->play(gMusic.track, seconds, gMusicSettings.volume)) {
+        Log() << "ERROR: Can't start playing music \n";
+        return 0;
+    }
+    return 1;
+}
+
+void MusicPause()
+{
+    gMusic.waiting = false;
+    if (gMusicSettings.enabled && gMusic.track) gMusic.audio->stop(gMusic.track);
+}
+
+void MusicFollow(double showSeconds)
+{
+    if (gMusic.waiting && MusicPositionAt(showSeconds) >= 0.0) MusicPlayAt(showSeconds);
+}
+
 void MusicStop()
 {
     Log() << "Killing Music \n";

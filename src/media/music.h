@@ -2,8 +2,10 @@
 // (audio_module.h), opened only for a show that has music. The script names
 // the file, the volume and the start position (Music, Wind); after
 // compilation the player initialises the music, starts it just before the
-// show clock is reset, and stops it first thing at shutdown. Nothing talks
-// to the audio in between: music and clock agree because they start together.
+// show clock is reset, and stops it first thing at shutdown. In plain play
+// nothing talks to the audio in between: music and clock agree because they
+// start together. A show started elsewhere (--start-at) or moved about in a
+// preview places the music with MusicPlayAt and MusicPause instead.
 //
 // Every failure is logged and the show goes on silently; every call after a
 // failed one is harmless. While the script never called Music, no call
@@ -24,6 +26,7 @@ struct MusicPlayback {
     const AudioModule* audio = nullptr;  // the module's table, once it is open
     bool audioOpen = false;              // the audio subsystem and the mixer output are open
     MusicTrack* track = nullptr;         // the loaded music, null if none
+    bool waiting = false;                // silent until the show reaches the music's beginning
 };
 extern MusicPlayback gMusic;
 
@@ -52,3 +55,21 @@ void MusicStop();
 // The music start position in seconds of the music file: 88200 bytes of
 // decoded audio per second, whatever the file's own sample format.
 double MusicStartSeconds(int startPosition);
+
+// The place in the music file, in seconds, that sounds at show time
+// `showSeconds`: the start position at the clock's start time (Wind), and
+// from there on in step with the clock. Negative before the music begins.
+double MusicPositionAt(double showSeconds);
+
+// Plays the loaded music from its place at show time `showSeconds`, in place
+// of whatever it played. Before the music's beginning it stays silent, and
+// MusicFollow starts it when the show gets there. 1 on success or without
+// music; 0 after logging the failure.
+int MusicPlayAt(double showSeconds);
+
+// Silences the music and keeps it loaded for the next MusicPlayAt.
+void MusicPause();
+
+// Starts music that waits for its beginning once show time `showSeconds`
+// has reached it; call it in every frame of a show that may have moved.
+void MusicFollow(double showSeconds);

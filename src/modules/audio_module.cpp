@@ -83,10 +83,20 @@ MusicTrack* Load(const char* path, std::string& error)
     return nullptr;
 }
 
+// Stops the part of the WAV chunk that plays, if any, and frees it.
+void StopWave(MusicTrack& track)
+{
+    if (!track.waveFromStart) return;
+    Mix_HaltChannel(-1);
+    Mix_FreeChunk(track.waveFromStart);
+    track.waveFromStart = nullptr;
+}
+
 // Plays the WAV chunk from `seconds`: a chunk that shares the samples from
 // that frame on.
 bool PlayWaveFrom(MusicTrack& track, double seconds, int volume)
 {
+    StopWave(track);
     Uint32 offset = 0;
     if (seconds > 0.0) {
         double frames = std::round(seconds * kFrequency);
@@ -110,6 +120,14 @@ bool Play(MusicTrack* track, double seconds, int volume)
     return Mix_FadeInMusicPos(track->stream, 1, 0, seconds) == 0;
 }
 
+void Stop(MusicTrack* track)
+{
+    if (track->wave)
+        StopWave(*track);
+    else
+        Mix_HaltMusic();
+}
+
 void Release(MusicTrack* track)
 {
     Mix_HaltMusic();
@@ -122,7 +140,7 @@ void Release(MusicTrack* track)
     delete track;
 }
 
-constexpr AudioModule kTable{OpenOutput, CloseOutput, Load, Play, Release};
+constexpr AudioModule kTable{OpenOutput, CloseOutput, Load, Play, Release, Stop};
 
 }  // namespace
 

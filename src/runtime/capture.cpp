@@ -63,7 +63,7 @@ std::string ChooseEncoderName(const RecordModule& record)
 
 // The music stream of --record-music, decoded from the show's music file so
 // that at video time t the file holds the music at t + position / 88200 -
-// startSeconds.
+// startSeconds + the show time of the capture's first frame (--start-at).
 bool AddMusicStream(std::string& error)
 {
     CaptureState& c = gCapture;
@@ -77,7 +77,7 @@ bool AddMusicStream(std::string& error)
         error = "--record-music: the music " + gMusicSettings.fileName + ": " + reason;
         return false;
     }
-    double offset = MusicStartSeconds(gMusicSettings.startPosition) - gMusicSettings.startSeconds;
+    double offset = MusicPositionAt(CaptureFrameTime(gPlayer.firstFrame));
     if (!c.record->addMusic(c.file, path->string(), offset, error)) {
         error = "--record-music: " + error;
         return false;

@@ -2,6 +2,9 @@
 // high-resolution counter.
 #pragma once
 
+#include "runtime/record_module.h"
+
+#include <cmath>
 #include <cstdint>
 
 struct DemoClock {
@@ -21,6 +24,23 @@ struct DemoClock {
 // Capture mode: every frame advances the show by exactly this step, added
 // in single precision, however long the frame took.
 constexpr float kCaptureFrameStep = 0.04f;
+
+// The show time at which capture frame `frame` is drawn: `frame` steps of
+// kCaptureFrameStep from 0, added in single precision as a whole capture
+// adds them, so that a capture that starts later draws each frame at the
+// very time a whole run draws it (frame 50 falls a hair before 2 s).
+constexpr float CaptureFrameTime(int frame)
+{
+    float time = 0.0f;
+    for (int i = 0; i < frame; ++i) time += kCaptureFrameStep;
+    return time;
+}
+
+// The capture frame nearest to `seconds` of show time.
+inline int CaptureFrameAt(double seconds)
+{
+    return static_cast<int>(std::lround(seconds * kCaptureRate));
+}
 
 // A capture without a set length ends after the frame that takes the show
 // time past this many seconds.

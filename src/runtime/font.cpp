@@ -63,11 +63,12 @@ void BuildFont()
         if (glyph.rendered) CompileGlyph(gFont.base + static_cast<unsigned int>(c), glyph);
     }
     glPopClientAttrib();
+    gFont.advance = glyphs['M' - kFirstChar].advance;
 }
 
 void KillFont()
 {
     if (gFont.base == 0) return;
     glDeleteLists(gFont.base, kCharCount);
-    gFont.base = 0;
+    gFont = FontState{};
 }

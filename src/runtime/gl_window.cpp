@@ -75,12 +75,31 @@ bool FullScreenModeInForce(int width, int height)
     return current.w == width && current.h == height;
 }
 
+// The window's GL context, made current, with the start-up GL state for a
+// client area of width x height. 1, or 0 after releasing everything and
+// showing the failure.
+int CreateGLContext(int width, int height)
+{
+    gWindow.glContext = SDL_GL_CreateContext(gWindow.window);
+    if (!gWindow.glContext) return CreationFailed("Can't Create A GL Rendering Context.", LoggedSdlReason());
+    if (SDL_GL_MakeCurrent(gWindow.window, gWindow.glContext) != 0)
+        return CreationFailed("Can't Activate The GL Rendering Context.", std::string("SDL: ") + SDL_GetError());
+
+    SDL_RaiseWindow(gWindow.window);
+    ResizeGL(width, height);
+    if (!InitGL()) return CreationFailed("Initialization Failed.", "the OpenGL driver offers no multitexturing");
+    return 1;
+}
+
 }  // namespace
 
 int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen)
 {
     (void)depth;  // every depth gets 8-bit channels (see RequestPixelFormat)
-    gDisplay.fullScreen = fullScreen && !IsHeadless() ? 1 : 0;
+    // A window kept without its context is a preview reloading its show.
+    if (gWindow.window && !gWindow.glContext) return RenewGLContext(title, width, height);
+    // A preview plays in a window, whatever the script asks for.
+    gDisplay.fullScreen = fullScreen && !IsHeadless() && !gPlayer.options.preview ? 1 : 0;
 
     std::string refused;
     if (gWindow.classRegistered) {
@@ -127,16 +146,32 @@ int CreateGLWindow(const char* title, int width, int height, int depth, bool ful
         SDL_SetWindowPosition(gWindow.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     if (gDisplay.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    return CreateGLContext(width, height);
+}
 
-    gWindow.glContext = SDL_GL_CreateContext(gWindow.window);
-    if (!gWindow.glContext) return CreationFailed("Can't Create A GL Rendering Context.", LoggedSdlReason());
-    if (SDL_GL_MakeCurrent(gWindow.window, gWindow.glContext) != 0)
-        return CreationFailed("Can't Activate The GL Rendering Context.", std::string("SDL: ") + SDL_GetError());
+int RenewGLContext(const char* title, int width, int height)
+{
+    gDisplay.fullScreen = 0;
+    SDL_SetWindowTitle(gWindow.window, title);
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(gWindow.window, &shownWidth, &shownHeight);
+    if (shownWidth != width || shownHeight != height) {
+        SDL_SetWindowSize(gWindow.window, width, height);
+        SDL_SetWindowPosition(gWindow.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return CreateGLContext(width, height);
+}
 
-    SDL_RaiseWindow(gWindow.window);
-    ResizeGL(width, height);
-    if (!InitGL()) return CreationFailed("Initialization Failed.", "the OpenGL driver offers no multitexturing");
-    return 1;
+void ReleaseGLContext()
+{
+    if (gWindow.glContext) {
+        if (SDL_GL_MakeCurrent(gWindow.window, nullptr) != 0)
+            ShowFailure("Release Of DC And RC Failed.", kShutdownCaption, BoxIcon::Information,
+                        std::string("SDL: ") + SDL_GetError());
+        SDL_GL_DeleteContext(gWindow.glContext);
+        gWindow.glContext = nullptr;
+    }
+    ResetGLExtensions();
 }
 
 void ResizeGL(int width, int height)
@@ -184,13 +219,7 @@ void ReleaseGLWindow()
         SDL_SetWindowFullscreen(gWindow.window, 0);  // restores the desktop mode
         SDL_ShowCursor(SDL_ENABLE);
     }
-    if (gWindow.glContext) {
-        if (SDL_GL_MakeCurrent(gWindow.window, nullptr) != 0)
-            ShowFailure("Release Of DC And RC Failed.", kShutdownCaption, BoxIcon::Information,
-                        std::string("SDL: ") + SDL_GetError());
-        SDL_GL_DeleteContext(gWindow.glContext);
-        gWindow.glContext = nullptr;
-    }
+    ReleaseGLContext();
     if (gWindow.window) {
         SDL_DestroyWindow(gWindow.window);
         gWindow.window = nullptr;

@@ -26,6 +26,18 @@ extern WindowState gWindow;
 // message box (nothing is left open then). Headless, full screen is ignored.
 int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen);
 
+// Gives the open window a new GL context after ReleaseGLContext: the title
+// and client size are set as asked (full screen is not), then the context
+// is made as CreateGLWindow makes it. CreateGLWindow does this itself when
+// the window is open without a context, so a preview's reloaded script
+// that calls CreateWin reuses its window. 1, or 0 as CreateGLWindow fails
+// (the window is released then).
+int RenewGLContext(const char* title, int width, int height);
+
+// Deletes the GL context and keeps the window: every GL object (textures,
+// display lists) and all GL state go with it. Safe without a context.
+void ReleaseGLContext();
+
 // The start-up GL state, the three black frames and the letterbox scissor
 // band of displayWidth x displayHeight. 1, or 0 without GL_ARB_multitexture.
 int InitGL();

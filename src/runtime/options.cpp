@@ -2,7 +2,9 @@
 #include "runtime/options.h"
 
 #include "datalib/datalib.h"
+#include "runtime/demo_clock.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,47 @@ bool ParseInt(const std::string& text, int& value)
     long v = std::strtol(text.c_str(), &end, 10);
     if (*end != '\0' || v < 0 || v > 1000000) return false;
     value = static_cast<int>(v);
+    return true;
+}
+
+// A show time in seconds, whole or with decimals, from 0 to a day.
+bool ParseSeconds(const std::string& text, double& value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v < 0.0 || v > 86400.0) return false;
+    value = v;
+    return true;
+}
+
+// Options that make no sense together, once all are read.
+bool CheckOptionPairs(const PlayOptions& options, std::string& error)
+{
+    if ((options.firstFrame >= 0) != !options.pngDir.empty()) {
+        error = "--frames and --png-dir go together";
+        return false;
+    }
+    if (options.watch && !options.preview) {
+        error = "--watch goes with --preview";
+        return false;
+    }
+    if (options.preview) {
+        if (!options.recordFile.empty() || !options.pngDir.empty())
+            error = "--preview plays in real time: it does not go with --record or --frames";
+        else if (options.headless)
+            error = "--preview needs a window to take its keys: it does not go with --headless";
+        else if (options.fullScreen.value_or(false))
+            error = "--preview plays in a window: it does not go with --fullscreen";
+        if (!error.empty()) return false;
+    }
+    // Frames keep their numbers: those before the start are never drawn.
+    if (options.startAt && options.firstFrame >= 0 && options.firstFrame < CaptureFrameAt(*options.startAt)) {
+        error = "--frames " + std::to_string(options.firstFrame) + "-" + std::to_string(options.lastFrame) +
+                " starts before frame " + std::to_string(CaptureFrameAt(*options.startAt)) +
+                ", where --start-at begins";
+        return false;
+    }
     return true;
 }
 
@@ -83,6 +126,18 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             if (!value(options.logFile)) return false;
         } else if (arg == "--password-file") {
             if (!value(options.passwordFile)) return false;
+        } else if (arg == "--start-at") {
+            if (!value(v)) return false;
+            double seconds = 0.0;
+            if (!ParseSeconds(v, seconds)) {
+                error = "--start-at takes a show time in seconds from 0 to 86400, for example 12 or 12.5";
+                return false;
+            }
+            options.startAt = seconds;
+        } else if (arg == "--preview") {
+            options.preview = true;
+        } else if (arg == "--watch") {
+            options.watch = true;
         } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
             error = "unknown option " + arg;
             return false;
@@ -94,11 +149,7 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             return false;
         }
     }
-    if ((options.firstFrame >= 0) != !options.pngDir.empty()) {
-        error = "--frames and --png-dir go together";
-        return false;
-    }
-    return true;
+    return CheckOptionPairs(options, error);
 }
 
 bool LoadPassword(const std::string& passwordFile, bool requireShowForm, std::string& password, std::string& error)
@@ -158,6 +209,13 @@ const char* UsageText()
            "  --record-music         put the show's music into the recording as its sound\n"
            "  --frames A-B           with --png-dir: run as a recording does and write frames A to B\n"
            "  --png-dir DIR          folder for the frames of --frames, as frame-NNNNN.png\n"
+           "  --start-at SECONDS     begin at this show time: playing starts the clock and the music there;\n"
+           "                         --frames and recordings start at frame round(SECONDS x 25), which keeps\n"
+           "                         its number, and their 20-second or --record-seconds length counts from it\n"
+           "  --preview              play in a window with authoring keys: Space pause, Left/Right -/+5 s,\n"
+           "                         Page Up/Down -/+30 s, Home back to 0, Shift+Left/Right one frame (pauses),\n"
+           "                         R reload the script, H the HUD, Escape end\n"
+           "  --watch                with --preview: reload when script.txt or a file the show read changes\n"
            "  --log FILE             keep the engine's log in FILE (- for standard error)\n"
            "  --password-file FILE   archive password (otherwise MIRAVELD_PASSWORD)\n"
            "  --help                 this text\n";

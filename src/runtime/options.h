@@ -20,6 +20,9 @@ struct PlayOptions {
     std::string pngDir;               // --png-dir DIR
     std::string logFile;              // --log FILE ("-" = standard error)
     std::string passwordFile;         // --password-file FILE
+    std::optional<double> startAt;    // --start-at SECONDS: play, record or write frames from there
+    bool preview = false;             // --preview: a window with keys to pause, seek and reload
+    bool watch = false;               // --watch (with --preview): reload when a file of the show changes
     std::vector<std::string> extra;   // options a later subsystem reads (see ParsePlayOptions)
 };
 

@@ -12,6 +12,7 @@
 #include "runtime/font.h"
 #include "runtime/frame_image.h"
 #include "runtime/gl_window.h"
+#include "runtime/preview.h"
 #include "runtime/runtime_state.h"
 #include "runtime/texture_table_start.h"
 #include "script/compiler.h"
@@ -70,18 +71,31 @@ bool CapturePngFrame(int frame)
     return frame < options.lastFrame || !options.recordFile.empty();
 }
 
+// True when the capture is over after frame `frame`: --record-seconds
+// counts frames (the float steps do not land on every N), else the show
+// time's limit ends it; both count from the capture's first frame.
+bool CaptureLengthReached(int frame)
+{
+    int run = frame + 1 - gPlayer.firstFrame;
+    int seconds = gPlayer.options.recordSeconds;
+    return seconds > 0 ? run >= seconds * kCaptureRate : run >= CaptureFrameTotal();
+}
+
 // What ended a capture run after frame `lastFrame`, for the frames of
 // --frames that it did not draw.
-std::string CaptureEndText(int lastFrame, float nextTime)
+std::string CaptureEndText(int lastFrame)
 {
-    char text[128];
+    char text[160];
     int seconds = gPlayer.options.recordSeconds;
     if (gPlayer.timelineOver)
         std::snprintf(text, sizeof text, "the show ends at frame %d (%.2f s)", lastFrame,
                       static_cast<double>(lastFrame) * kCaptureFrameStep);
-    else if (seconds > 0 && lastFrame + 1 >= seconds * kCaptureRate)
+    else if (seconds > 0 && CaptureLengthReached(lastFrame))
         std::snprintf(text, sizeof text, "--record-seconds %d ends the capture at frame %d", seconds, lastFrame);
-    else if (CaptureTimeOver(nextTime))
+    else if (CaptureLengthReached(lastFrame) && gPlayer.firstFrame > 0)
+        std::snprintf(text, sizeof text, "the capture ends at frame %d (its %g-second limit from frame %d)",
+                      lastFrame, static_cast<double>(kCaptureEndSeconds), gPlayer.firstFrame);
+    else if (CaptureLengthReached(lastFrame))
         std::snprintf(text, sizeof text, "the capture ends at frame %d (its %g-second limit)", lastFrame,
                       static_cast<double>(kCaptureEndSeconds));
     else
@@ -91,12 +105,12 @@ std::string CaptureEndText(int lastFrame, float nextTime)
 
 // Says which frames of --frames A-B the capture did not reach. False when
 // it reached none of them: nothing was written.
-bool ReportFramesNotDrawn(float nextTime)
+bool ReportFramesNotDrawn()
 {
     const PlayOptions& options = gPlayer.options;
     int lastDrawn = gPlayer.capturedFrames - 1;
     if (options.pngDir.empty() || gPlayer.outputFailed || lastDrawn >= options.lastFrame) return true;
-    std::string end = CaptureEndText(lastDrawn, nextTime);
+    std::string end = CaptureEndText(lastDrawn);
     if (lastDrawn < options.firstFrame) {
         std::fprintf(stderr, "miraveld: --frames %d-%d: nothing written: %s\n", options.firstFrame,
                      options.lastFrame, end.c_str());
@@ -126,17 +140,23 @@ int StartupFailed(const char* message)
 
 }  // namespace
 
-int DemoInit(const std::string& password)
+int BuildShow()
 {
-    LibOpen("miraveld.dat", password);
     RegisterEngineProcedures();
     CreateTextureTable();
     ResetRenderState();
     if (CompileScript("script.txt") != 0) return 0;
     if (!BuildTimeline()) {
-        std::fprintf(stderr, "miraveld: the script's timed calls do not fit the timeline\n");
+        std::fprintf(stderr, "miraveld: %s\n", kTimelineOverflow);
         return 0;
     }
+    return 1;
+}
+
+int DemoInit(const std::string& password)
+{
+    LibOpen("miraveld.dat", password);
+    if (!BuildShow()) return 0;
     Log() << "Returning from Demoinit\n";
     return 1;
 }
@@ -151,9 +171,7 @@ bool RunFrame(float& time)
     gPlayer.timelineOver = result == 0;
     time += kCaptureFrameStep;
     int frame = gPlayer.capturedFrames++;
-    // --record-seconds counts frames: the float steps do not land on every N.
-    int seconds = gPlayer.options.recordSeconds;
-    if (seconds > 0 ? frame + 1 >= seconds * kCaptureRate : CaptureTimeOver(time)) PostQuitMessage();
+    if (CaptureLengthReached(frame)) PostQuitMessage();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
     return result != 0;
@@ -164,6 +182,11 @@ int RunPlayer(const PlayOptions& commandLine)
     gPlayer.options = commandLine;
     PlayOptions& options = gPlayer.options;
     AnchorCommandLinePaths(options);
+    // A preview plays in a window with the dialog's presets.
+    if (options.preview) {
+        options.noDialog = true;
+        options.fullScreen = false;
+    }
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
@@ -192,6 +215,9 @@ int RunPlayer(const PlayOptions& commandLine)
         }
     }
 
+    // A capture from --start-at begins at its frame, as a whole run reaches it.
+    gPlayer.firstFrame = options.startAt ? CaptureFrameAt(*options.startAt) : 0;
+    gPlayer.capturedFrames = gPlayer.firstFrame;
     if (!DemoInit(password)) return StartupFailed(nullptr);
     // PNG frames are taken as a recording takes them, whether or not the
     // script asked for the dialog.
@@ -212,32 +238,49 @@ int RunPlayer(const PlayOptions& commandLine)
     Log() << "Setting timer\n";
     gClock.Start();
     Log() << "Strting music\n";
-    MusicStart();
+    // --start-at moves the clock's start and the music with it.
+    double startTime = options.startAt.value_or(gMusicSettings.startSeconds);
+    if (options.startAt)
+        MusicPlayAt(startTime);
+    else
+        MusicStart();
     Log() << "Reseting timer\n";
-    gClock.Reset(gMusicSettings.startSeconds);
+    gClock.Reset(startTime);
+    if (options.preview) StartPreview();
 
-    float time = 0.0f;
+    float time = gDisplay.captureAvi ? CaptureFrameTime(gPlayer.firstFrame) : 0.0f;
     bool quit = false;
     while (!quit) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
+            if (event.type == SDL_QUIT) {
                 quit = true;
-            else
+            } else {
                 HandleWindowEvent(event);
+                if (options.preview) PreviewHandleEvent(event);
+            }
             continue;
         }
         // The frame of the pass that sees Escape is still run and shown.
         if (gInput.keyState[kEscape]) quit = true;
-        if (gInput.appActive && !RunFrame(time)) quit = true;
+        if (gInput.appActive) {
+            if (options.preview) {
+                PreviewFrame(time);
+            } else {
+                if (!RunFrame(time)) quit = true;
+                // Music that begins after a later start waits for its time.
+                if (options.startAt && !gDisplay.captureAvi) MusicFollow(time);
+            }
+        }
         SwapWindowBuffers();
     }
 
+    if (options.preview) StopPreview();
     MusicStop();
     KillFont();
     CaptureClose();
     ReleaseGLWindow();
     Log().Discard();
-    bool framesWritten = ReportFramesNotDrawn(time);
+    bool framesWritten = ReportFramesNotDrawn();
     return gPlayer.outputFailed || !framesWritten ? 1 : 0;
 }

@@ -10,10 +10,15 @@
 // the capture did not reach are named on standard error.
 int RunPlayer(const PlayOptions& options);
 
-// The first half of start-up: data library, procedures, texture table, the
-// script (which runs `.init`) and the timeline. 1, or 0 when the script does
-// not compile or its calls do not fit the timeline.
+// The first half of start-up: the data library, then BuildShow.
 int DemoInit(const std::string& password);
+
+// The show from its script: procedures, texture table, render state, the
+// script (which runs `.init`) and the timeline. 1, or 0 when the script does
+// not compile or its calls do not fit the timeline (kTimelineOverflow on
+// standard error).
+int BuildShow();
+constexpr const char* kTimelineOverflow = "the script's timed calls do not fit the timeline";
 
 // One frame at show time `time` (seconds; advanced by 0.04 in capture mode).
 // False ends the main loop.

@@ -8,6 +8,7 @@ InputState gInput;
 DemoClock gClock;
 PlayerState gPlayer;
 FontState gFont;
+PreviewState gPreview;
 
 void ResetRuntimeState()
 {
@@ -16,6 +17,8 @@ void ResetRuntimeState()
     gClock = DemoClock{};
     gPlayer = PlayerState{};
     gFont = FontState{};
+    StopFileWatch(gPreview.watch);
+    gPreview = PreviewState{};
 }
 
 bool IsHeadless()

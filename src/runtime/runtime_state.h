@@ -1,15 +1,18 @@
 // The runtime's state, one record per concern: the display settings (written
 // by the dialog, InitScr and the window layer), the input state (written by
 // the window procedure), the show clock, the player's run (command line,
-// frames captured, output failure) and the font. Other subsystems read
-// them; only the runtime writes them.
+// frames captured, output failure), the font and the preview. Other
+// subsystems read them; only the runtime writes them.
 #pragma once
 
 #include "runtime/demo_clock.h"
+#include "runtime/file_watch.h"
 #include "runtime/options.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One entry of the start-up dialog's mode list.
@@ -46,7 +49,8 @@ extern DemoClock gClock;
 // frames to write as PNG. Set once before the script is compiled.
 struct PlayerState {
     PlayOptions options;
-    int capturedFrames = 0;      // frames run in capture mode so far
+    int firstFrame = 0;          // the capture's first frame (--start-at); frames keep their numbers
+    int capturedFrames = 0;      // the number of the next frame a capture runs
     bool timelineOver = false;   // the last frame run was past the show's timed calls
     bool outputFailed = false;   // a frame could not be written: the run fails
 };
@@ -54,8 +58,26 @@ extern PlayerState gPlayer;
 
 struct FontState {
     unsigned int base = 0;  // first of the 96 font display lists, 0 = none
+    float advance = 0.0f;   // pixels from one character to the next (the font is monospaced)
 };
 extern FontState gFont;
+
+// The preview (--preview): the show clock paused or running, the HUD, what
+// it says, and the watched files.
+struct PreviewState {
+    bool paused = false;
+    float pausedTime = 0.0f;   // the show time drawn while paused, seconds
+    bool hudShown = false;
+    std::string reloadError;   // why the last reload failed; empty after one that worked
+    std::string lastWarning;   // the newest warning about the show, as standard error had it
+    std::size_t dataWarningsSeen = 0;      // data warnings already taken into lastWarning
+    std::size_t compilerWarningsSeen = 0;  // script warnings already taken into lastWarning
+    std::chrono::steady_clock::time_point fpsCountStart;  // when the frame count began
+    int fpsFrames = 0;                     // frames drawn since then
+    float framesPerSecond = 0.0f;
+    FileWatch watch;                       // --watch
+};
+extern PreviewState gPreview;
 
 // Every record above back to its start-up state (tests; nothing may be open).
 void ResetRuntimeState();

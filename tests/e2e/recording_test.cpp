@@ -275,6 +275,29 @@ TEST(Recording, MusicIsTheSoundOfTheVideoAlignedWithIt)
     EXPECT_NE(r.err.find("--record-music: the show has no music"), std::string::npos) << r.err;
 }
 
+TEST(Recording, StartAtRecordsFromItsFrameWithTheMusicFromThere)
+{
+    TempDir show;
+    show.Write("tune.wav", IndexedWav(4 * 44100));
+    show.Write("script.txt", ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\nWind(50)\n.code\n0;6000;Clear()\n.end\n");
+    TempDir work;
+    RunResult r = RunMiraveld("--headless --record out.avi --codec ffv1 --record-seconds 1 --record-music "
+                              "--start-at 2 " + Quote(show.Path()),
+                              work.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VideoFile video = ReadVideo(work.Path() / "out.avi");
+    // --record-seconds counts from frame 50; the sound is the music from the
+    // time of frame 50 on (Wind moves the music with the clock's start).
+    EXPECT_EQ(video.videoPackets, 25);
+    ASSERT_TRUE(video.hasAudio);
+    ASSERT_EQ(video.audio.size(), 2u * 44100);
+    EXPECT_EQ(FirstSoundFrame(video.audio), 0u);
+    auto first = WavFrameIndex(video.audio[0], video.audio[1]);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(static_cast<double>(*first), 2 * 44100, 1);
+    EXPECT_EQ(ConsecutiveFrames(video.audio, 0), 44100u);
+}
+
 TEST(Recording, MusicOfTheExampleShowLastsAsLongAsItsPictures)
 {
     // The music example: a mono 11025 Hz tune, converted for the recording.

@@ -1,0 +1,480 @@
+// The preview controller without a window: the keys, pause, seek and
+// frame-step arithmetic on the show clock, the music kept in step (on SDL's
+// disk audio driver, which writes what would be played into a file), and
+// reloads that keep the show time or, when the script is broken, the show.
+#include "common/log.h"
+#include "datalib/datalib.h"
+#include "media/music.h"
+#include "media/music_settings.h"
+#include "runtime/engine_procedures.h"
+#include "runtime/options.h"
+#include "runtime/player.h"
+#include "runtime/preview.h"
+#include "runtime/runtime_state.h"
+#include "script/compiler.h"
+#include "script/procedures.h"
+#include "script/timeline.h"
+#include "support/log_capture.h"
+#include "support/music_wav.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The running show clock reads `seconds` plus the time gone by since
+// `since`, however long a busy machine kept the test waiting.
+void ExpectRunningFrom(double seconds, SteadyClock::time_point since)
+{
+    float now = PreviewShowTime();
+    double gone = std::chrono::duration<double>(SteadyClock::now() - since).count();
+    EXPECT_GE(now, seconds - 0.002);
+    EXPECT_LE(now, seconds + gone + 0.002);
+}
+
+TEST(PreviewOptions, StartAtPreviewAndWatchAndWhatTheyDoNotGoWith)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // empty: accepted
+        double startAt;     // -1: none
+        bool preview, watch;
+    };
+    const Case cases[] = {
+        {{"--start-at", "12"}, "", 12.0, false, false},
+        {{"--start-at", "0.5", "--frames", "13-20", "--png-dir", "f"}, "", 0.5, false, false},
+        {{"--start-at", "12", "--frames", "300-300", "--png-dir", "f"}, "", 12.0, false, false},
+        {{"--preview", "--watch", "--start-at", "30", "--windowed"}, "", 30.0, true, true},
+        {{"--preview"}, "", -1, true, false},
+        {{"--start-at", "12", "--frames", "299-300", "--png-dir", "f"},
+         "--frames 299-300 starts before frame 300, where --start-at begins", 0, false, false},
+        {{"--start-at", "-1"}, "--start-at takes a show time in seconds", 0, false, false},
+        {{"--start-at", "12s"}, "--start-at takes a show time in seconds", 0, false, false},
+        {{"--start-at", "nan"}, "--start-at takes a show time in seconds", 0, false, false},
+        {{"--start-at"}, "option --start-at needs a value", 0, false, false},
+        {{"--watch"}, "--watch goes with --preview", 0, false, false},
+        {{"--preview", "--record", "x.avi"}, "--preview plays in real time", 0, false, false},
+        {{"--preview", "--frames", "1-2", "--png-dir", "f"}, "--preview plays in real time", 0, false, false},
+        {{"--preview", "--headless"}, "--preview needs a window", 0, false, false},
+        {{"--preview", "--fullscreen"}, "--preview plays in a window", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        PlayOptions options;
+        std::string error;
+        bool ok = ParsePlayOptions(c.args, options, error);
+        EXPECT_EQ(ok, *c.error == '\0') << error;
+        if (!ok) {
+            EXPECT_TRUE(error.starts_with(c.error)) << error;
+            continue;
+        }
+        EXPECT_EQ(options.startAt.value_or(-1), c.startAt);
+        EXPECT_EQ(options.preview, c.preview);
+        EXPECT_EQ(options.watch, c.watch);
+    }
+}
+
+TEST(PreviewKeys, EachKeyAndShift)
+{
+    struct Case {
+        int key;
+        bool shift;
+        PreviewAction action;
+        double seconds;
+        int frames;
+    };
+    const Case cases[] = {
+        {0x20, false, PreviewAction::TogglePause, 0, 0},  // Space
+        {0x25, false, PreviewAction::Seek, -5, 0},        // Left
+        {0x27, false, PreviewAction::Seek, 5, 0},         // Right
+        {0x25, true, PreviewAction::StepFrames, 0, -1},
+        {0x27, true, PreviewAction::StepFrames, 0, 1},
+        {0x21, false, PreviewAction::Seek, -30, 0},  // Page Up
+        {0x22, false, PreviewAction::Seek, 30, 0},   // Page Down
+        {0x22, true, PreviewAction::Seek, 30, 0},
+        {0x24, false, PreviewAction::SeekHome, 0, 0},  // Home
+        {'R', false, PreviewAction::Reload, 0, 0},
+        {'H', false, PreviewAction::ToggleHud, 0, 0},
+        {'Q', false, PreviewAction::None, 0, 0},
+        {0x1B, false, PreviewAction::None, 0, 0},  // Escape is the player's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        PreviewKey key = PreviewKeyFor(c.key, c.shift);
+        EXPECT_EQ(key.action, c.action);
+        EXPECT_EQ(key.seconds, c.seconds);
+        EXPECT_EQ(key.frames, c.frames);
+    }
+}
+
+TEST(PreviewArithmetic, SeeksStayInTheShowAndStepsLandOnCaptureFrames)
+{
+    const float last = CaptureFrameTime(249);  // a show of 10 s
+    struct SeekCase {
+        double now, delta, target;
+    };
+    for (SeekCase c : {SeekCase{3.0, 5.0, 8.0}, SeekCase{7.0, -5.0, 2.0}, SeekCase{3.0, -5.0, 0.0},
+                       SeekCase{9.0, 30.0, static_cast<double>(last)}, SeekCase{0.0, 0.0, 0.0}}) {
+        SCOPED_TRACE(c.now + c.delta);
+        EXPECT_EQ(PreviewSeekTarget(c.now, c.delta, last), c.target);
+    }
+    EXPECT_EQ(PreviewSeekTarget(5.0, 5.0, 0.0f), 0.0);  // a show without parts
+
+    // A step goes to the next capture frame as a recording reaches it (in
+    // single-precision steps: frame 50 falls a hair before 2 s), from the
+    // frame nearest the time, and not past the first or last frame.
+    struct StepCase {
+        float now;
+        int frames;
+        float target;
+    };
+    const StepCase steps[] = {
+        {0.0f, 1, 0.04f},
+        {CaptureFrameTime(49), 1, CaptureFrameTime(50)},
+        {CaptureFrameTime(51), -1, CaptureFrameTime(50)},
+        {2.0f, 1, CaptureFrameTime(51)},
+        {2.013f, -1, CaptureFrameTime(49)},
+        {0.0f, -1, 0.0f},
+        {last, 1, last},
+        {CaptureFrameTime(248), 3, last},
+    };
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.now);
+        EXPECT_EQ(PreviewStepTarget(c.now, c.frames, last), c.target);
+    }
+    EXPECT_LT(CaptureFrameTime(50), 2.0f);
+}
+
+// A show folder with the engine's tables reset around each test, the log
+// kept, and the music played on the disk driver into `played`.
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEngineState();
+        ResetRuntimeState();
+        ResetDataLib();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", played.string().c_str(), 1);
+        ASSERT_TRUE(Log().KeepIn(log.string()));
+    }
+    void TearDown() override
+    {
+        StopPreview();
+        MusicStop();
+        Log().Discard();
+        ResetEngineState();
+        ResetRuntimeState();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    // Builds the show of `script` as start-up does and starts the preview
+    // playing at `start` seconds.
+    void Start(const std::string& script, double start = 0.0)
+    {
+        show.Write("script.txt", script);
+        ASSERT_EQ(BuildShow(), 1);
+        MusicInit(nullptr);
+        gClock.Start();
+        MusicPlayAt(start);
+        gClock.Reset(start);
+        StartPreview();
+    }
+
+    // Lets the disk driver write at least `frames` more frames.
+    void PlayFor(std::size_t frames)
+    {
+        std::error_code ec;
+        std::size_t from = fs::exists(played) ? fs::file_size(played, ec) : 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until &&
+               (!fs::exists(played) || fs::file_size(played, ec) < from + frames * 4))
+            Sleep(20);
+    }
+
+    // The file frames of what was played from output frame `from` on, -1
+    // for silence.
+    std::vector<std::int64_t> PlayedFrames(std::size_t from = 0)
+    {
+        std::vector<std::int16_t> samples = Samples(ReadFileText(played));
+        std::vector<std::int64_t> frames;
+        for (std::size_t i = from * 2; i + 1 < samples.size(); i += 2)
+            frames.push_back(WavFrameIndex(samples[i], samples[i + 1]).value_or(-1));
+        return frames;
+    }
+
+    // The first frame heard after the music left its run of consecutive
+    // frames, or -1.
+    static std::int64_t FirstFrameAfterJump(const std::vector<std::int64_t>& frames)
+    {
+        std::int64_t previous = -1;
+        bool jumped = false;
+        for (std::int64_t frame : frames) {
+            if (frame < 0) {
+                jumped = jumped || previous >= 0;
+                continue;
+            }
+            if (jumped || (previous >= 0 && frame != previous + 1)) return frame;
+            previous = frame;
+        }
+        return -1;
+    }
+
+    TempDir show{true};
+    fs::path played = show.Path() / "played.raw";
+    fs::path log = show.Path() / "log.txt";
+};
+
+TEST_F(PreviewTest, PauseHoldsTheClockAndSeeksAndStepsMoveIt)
+{
+    SteadyClock::time_point started = SteadyClock::now();
+    Start(".init\nWind(300)\n.code\n0;2000;nothing()\n.end\n", 3.0);
+    ExpectRunningFrom(3.0, started);
+    EXPECT_EQ(PreviewLastTime(), CaptureFrameTime(499));
+
+    PreviewSetPaused(true);
+    const float paused = PreviewShowTime();
+    Sleep(120);
+    EXPECT_EQ(PreviewShowTime(), paused);
+    // Paused, a seek and a step are exact.
+    PreviewSeekTo(7.49);
+    EXPECT_EQ(PreviewShowTime(), 7.49f);
+    PreviewStepFrames(1);
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(188));
+    PreviewStepFrames(-2);
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(186));
+    PreviewSeekTo(-4.0);
+    EXPECT_EQ(PreviewShowTime(), 0.0f);
+    PreviewSeekTo(100.0);
+    EXPECT_EQ(PreviewShowTime(), PreviewLastTime());
+
+    // Resumed, the clock goes on from the paused time.
+    PreviewSeekTo(4.0);
+    SteadyClock::time_point resumed = SteadyClock::now();
+    PreviewSetPaused(false);
+    Sleep(150);
+    ExpectRunningFrom(4.0, resumed);
+    EXPECT_GE(PreviewShowTime(), 4.15f);
+    // Playing, a seek moves the clock; a step pauses first.
+    SteadyClock::time_point seeked = SteadyClock::now();
+    PreviewSeekTo(12.0);
+    ExpectRunningFrom(12.0, seeked);
+    PreviewStepFrames(1);
+    EXPECT_TRUE(gPreview.paused);
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(CaptureFrameAt(12.0) + 1));
+}
+
+TEST_F(PreviewTest, KeysDriveTheClockAndTheHud)
+{
+    Start(".code\n0;6000;nothing()\n.end\n", 10.0);
+    auto press = [](SDL_Keycode key, bool shift = false, bool repeat = false) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+        event.key.repeat = repeat ? 1 : 0;
+        PreviewHandleEvent(event);
+    };
+    press(SDLK_SPACE);
+    ASSERT_TRUE(gPreview.paused);
+    const float paused = PreviewShowTime();
+    press(SDLK_SPACE, false, true);  // a held key does not switch back
+    EXPECT_TRUE(gPreview.paused);
+    press(SDLK_RIGHT);
+    EXPECT_FLOAT_EQ(PreviewShowTime(), paused + 5.0f);
+    press(SDLK_PAGEDOWN);
+    EXPECT_FLOAT_EQ(PreviewShowTime(), paused + 35.0f);
+    press(SDLK_PAGEUP);
+    press(SDLK_LEFT);
+    EXPECT_FLOAT_EQ(PreviewShowTime(), paused);
+    press(SDLK_HOME);
+    EXPECT_EQ(PreviewShowTime(), 0.0f);
+    press(SDLK_RIGHT, true);
+    press(SDLK_RIGHT, true, true);
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(2));
+    press(SDLK_LEFT, true);
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(1));
+    press(SDLK_h);
+    EXPECT_TRUE(gPreview.hudShown);
+    press(SDLK_h, false, true);
+    EXPECT_TRUE(gPreview.hudShown);
+    press(SDLK_h);
+    EXPECT_FALSE(gPreview.hudShown);
+    press(SDLK_SPACE);
+    EXPECT_FALSE(gPreview.paused);
+}
+
+TEST_F(PreviewTest, MusicFollowsSeeksAndPauses)
+{
+    show.Write("tune.wav", IndexedWav(40 * 44100));
+    Start(".init\nMusic(\"tune.wav\", 100)\n.code\n0;4000;nothing()\n.end\n");
+    PlayFor(8192);
+    // The samples written after a seek to 30 s are the file's at 30 s.
+    PreviewSeekTo(30.0);
+    PlayFor(8192);
+    std::vector<std::int64_t> frames = PlayedFrames();
+    ASSERT_GE(frames.size(), 16384u);
+    EXPECT_EQ(*std::find_if(frames.begin(), frames.end(), [](std::int64_t f) { return f >= 0; }), 0);
+    EXPECT_EQ(FirstFrameAfterJump(frames), 30 * 44100);
+
+    // Paused, nothing is heard; resumed, the music goes on from the paused time.
+    PreviewSeekTo(10.0);
+    PlayFor(4096);
+    PreviewSetPaused(true);
+    const float paused = PreviewShowTime();
+    PlayFor(8192);  // what was mixed before the pause has been written
+    const std::size_t mark = PlayedFrames().size();
+    PlayFor(4096);
+    PreviewSetPaused(false);
+    PlayFor(8192);
+    frames = PlayedFrames(mark);
+    auto resumed = std::find_if(frames.begin(), frames.end(), [](std::int64_t f) { return f >= 0; });
+    ASSERT_NE(resumed, frames.end());
+    EXPECT_EQ(*resumed, std::llround(static_cast<double>(paused) * 44100));
+    EXPECT_GE(std::distance(frames.begin(), resumed), 4096);
+}
+
+TEST_F(PreviewTest, MusicBeforeItsBeginningWaitsForTheShow)
+{
+    show.Write("tune.wav", IndexedWav(4 * 44100));
+    // The music begins at 1 s of show time (Wind's position 0 at 1 s).
+    Start(".init\nMusic(\"tune.wav\", 100)\nWind(100, 0)\n.code\n0;4000;nothing()\n.end\n", 0.0);
+    EXPECT_DOUBLE_EQ(MusicPositionAt(0.25), -0.75);
+    float time = 0.0f;
+    while ((time = PreviewShowTime()) < 1.0f) {
+        MusicFollow(time);
+        // Silent so far: the driver writes nothing but zeros.
+        Sleep(5);
+    }
+    MusicFollow(time);
+    PlayFor(8192);
+    std::vector<std::int64_t> frames = PlayedFrames();
+    auto first = std::find_if(frames.begin(), frames.end(), [](std::int64_t f) { return f >= 0; });
+    ASSERT_NE(first, frames.end());
+    // It starts from where the music is when the show gets there: its
+    // beginning, give or take the wait between two frames.
+    EXPECT_LT(*first, 44100 / 5);
+    EXPECT_GT(std::distance(frames.begin(), first), 44100 / 2);
+}
+
+TEST_F(PreviewTest, ReloadKeepsTheTimeAndTakesTheNewScript)
+{
+    Start(".init\nspeed = int(1)\nWind(250)\n.code\n0;2000;nothing()\n.end\n", 2.5);
+    for (bool paused : {true, false}) {
+        SCOPED_TRACE(paused);
+        PreviewSetPaused(paused);
+        SteadyClock::time_point seeked = SteadyClock::now();
+        PreviewSeekTo(4.0);
+        show.Write("script.txt", ".init\nlevel = int(0)\n.code\n0;1000;OsciLine(level, 0, 1000, BEGIN, END)\n"
+                                 "500;3000;nothing() [2]\n.end\n");
+        ASSERT_TRUE(PreviewReload());
+        EXPECT_EQ(gPreview.paused, paused);
+        if (paused)
+            EXPECT_EQ(PreviewShowTime(), 4.0f);
+        else
+            ExpectRunningFrom(4.0, seeked);
+        // The new show: its calls, its variables, its timeline; the old
+        // one's are gone, and its Wind with them.
+        ASSERT_EQ(gScript.calls.size(), 2u);
+        EXPECT_STREQ(gScript.calls[0]->name, "OsciLine");
+        EXPECT_LT(FindVariable("speed"), 0);
+        ASSERT_GE(FindVariable("level"), 0);
+        EXPECT_EQ(gMusicSettings.startSeconds, 0.0);
+        EXPECT_EQ(gTimeline.parts.size(), 3u);
+        EXPECT_EQ(PreviewLastTime(), CaptureFrameTime(749));
+        RunTimeline(PreviewShowTime() * 100.0f);
+        EXPECT_NEAR(*static_cast<std::int32_t*>(gScript.variables[0]->storage), 400, 10);
+        EXPECT_TRUE(gPreview.reloadError.empty());
+    }
+}
+
+TEST_F(PreviewTest, ABrokenScriptKeepsTheOldShowRunning)
+{
+    Start(".init\nlevel = int(0)\nWind(250)\n.code\n0;1000;OsciLine(level, 0, 1000, BEGIN, END)\n.end\n", 2.5);
+    PreviewSetPaused(true);
+    PreviewSeekTo(2.5);
+    ProcCall* call = gScript.calls[0].get();
+    Part* part = gTimeline.parts[0].get();
+    void* level = gScript.variables[0]->storage;
+
+    // Its `.init` would move the start and name music; its last line is wrong.
+    show.Write("script.txt", ".init\nWind(5000)\nMusic(\"tune.wav\")\nlevel = int(7)\n.code\n0;100;Nothing()\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PreviewReload());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("script.txt:6: Unknow procedure 'Nothing'\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("miraveld: reload: the show plays on as it was\n"), std::string::npos) << err;
+    EXPECT_EQ(gPreview.reloadError, "script.txt:6: Unknow procedure 'Nothing'");
+    EXPECT_TRUE(gPreview.hudShown);
+    EXPECT_EQ(PreviewShowTime(), 2.5f);
+
+    // The old show, untouched, still runs.
+    EXPECT_EQ(gMusicSettings.startSeconds, 2.5);
+    EXPECT_FALSE(gMusicSettings.enabled);
+    ASSERT_EQ(gScript.calls.size(), 1u);
+    EXPECT_EQ(gScript.calls[0].get(), call);
+    EXPECT_EQ(gTimeline.parts[0].get(), part);
+    ASSERT_EQ(gScript.variables.size(), 1u);
+    EXPECT_EQ(gScript.variables[0]->storage, level);
+    EXPECT_EQ(RunTimeline(600.0), 1);
+    EXPECT_EQ(*static_cast<std::int32_t*>(level), 600);
+
+    // Fixed, it reloads and the error goes.
+    show.Write("script.txt", ".init\nlevel = int(7)\n.code\n0;100;nothing()\n.end\n");
+    EXPECT_TRUE(PreviewReload());
+    EXPECT_TRUE(gPreview.reloadError.empty());
+}
+
+TEST_F(PreviewTest, AScriptThatFailsOnlyWhenItRunsLeavesAnEmptyShowUntilFixed)
+{
+    Start(".code\n0;1000;nothing()\n.end\n", 2.0);
+    PreviewSetPaused(true);
+    PreviewSeekTo(2.0);
+    // 65 calls at once compile, but do not fit a part of the timeline.
+    std::string script = ".code\n";
+    for (int i = 0; i < 65; ++i) script += "0;100;nothing()\n";
+    show.Write("script.txt", script);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PreviewReload());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("miraveld: reload: the show is empty until the script is fixed and reloaded\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(gPreview.reloadError, kTimelineOverflow);
+    EXPECT_TRUE(gTimeline.parts.empty());
+    EXPECT_EQ(PreviewLastTime(), 0.0f);
+
+    show.Write("script.txt", ".code\n0;1000;nothing()\n.end\n");
+    EXPECT_TRUE(PreviewReload());
+    EXPECT_EQ(gTimeline.parts.size(), 1u);
+    EXPECT_EQ(PreviewShowTime(), 2.0f);
+}
+
+TEST_F(PreviewTest, TheEndOfTheShowPausesOnItsLastFrame)
+{
+    Start(".init\nlevel = int(0)\n.code\n0;100;OsciLine(level, 0, 100, BEGIN, END)\n.end\n", 0.9);
+    Sleep(200);
+    float time = 0.0f;
+    PreviewFrame(time);
+    EXPECT_TRUE(gPreview.paused);
+    EXPECT_EQ(time, CaptureFrameTime(24));
+    // What a recording's last frame of the show writes.
+    EXPECT_NEAR(*static_cast<std::int32_t*>(gScript.variables[0]->storage), 96, 1);
+}
+
+}  // namespace
