@@ -257,7 +257,10 @@ ShowScene HallScene()
     AddMeshObject(scene, "Sculpture", Sculpture());
 
     AddOmniLight(scene, "LampWest", V(-7, 0, -2), V(1.0, 0.75, 0.45));
-    AddOmniLight(scene, "LampEast", V(7, 0, -2), V(0.45, 0.6, 1.0));
+    // Beside the sculpture rather than above it, so that the sides the
+    // camera circles are lit: one from the south-east, one from the north.
+    AddOmniLight(scene, "LampEast", V(9.5, -2.5, -2.5), V(0.45, 0.6, 1.0));
+    AddOmniLight(scene, "LampNorth", V(6.0, 3.2, -2.5), V(0.6, 0.55, 0.5));
     AddOmniLight(scene, "LampCentre", V(0, 0, -3.5), V(0.8, 0.8, 0.8));
 
     scene.keyframer = true;

@@ -105,7 +105,7 @@ TEST_F(ShowScenesTest, EachSceneLoadsWholeWithTheNamesTheShowLooksUp)
         float fov;
         std::vector<std::string> lights, objects;
     } cases[] = {
-        {"hall.3ds", 480, "Flight", 60, {"LampWest", "LampEast", "LampCentre"}, hallObjects},
+        {"hall.3ds", 480, "Flight", 60, {"LampWest", "LampEast", "LampNorth", "LampCentre"}, hallObjects},
         {"stage.3ds",
          360,
          "Orbit",
