@@ -158,6 +158,16 @@ ShowScene StageScene()
         orbit.push_back({kFrames * k / 8, V(12 * std::cos(angle), 12 * std::sin(angle), 6), V(0, 0, 1)});
     }
 
+    // A quarter round the brazier, 3.4 out and 2.4 up, from the south-west
+    // to the south, looking at the fire just above its bowl with the stage
+    // behind it.
+    std::vector<CameraKey> fire;
+    for (int k = 0; k <= 4; ++k) {
+        const double angle = -0.75 * M_PI + k * M_PI / 16;
+        fire.push_back({kFrames * k / 4, V(3.0 + 3.4 * std::cos(angle), -3.0 + 3.4 * std::sin(angle), 2.4),
+                        V(3.0, -3.0, 0.7)});
+    }
+
     scene.keyframer = true;
     scene.segment = std::array<std::int32_t, 2>{0, kFrames};
     AddTurningObject(scene, "Rotor", V(0, 0, 0), {.firstFrame = 0, .lastFrame = 240});
@@ -165,6 +175,7 @@ ShowScene StageScene()
                      {.firstFrame = 0, .lastFrame = kFrames, .axis = V(0.3, 0.2, 1.0), .tilt = 0.35});
     AddLightPath(scene, "Sun", sun, kTrackLoop);
     AddCamera(scene, "Orbit", orbit, kOrbitFov);
+    AddCamera(scene, "Fire", fire, kOrbitFov);
 
     show.lists.push_back({"stage_drawn.txt", MeshNames(scene, {"Glass"})});
     show.lists.push_back({"stage_casters.txt", {"Crate1", "Crate2", "Crate3", "Column1", "Column2", "Rotor", "Brazier"}});

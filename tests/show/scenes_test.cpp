@@ -277,7 +277,7 @@ TEST_F(ShowScenesTest, CamerasFlyClearOfTheObjects)
 {
     struct Case {
         std::string file, camera;
-    } cases[] = {{"hall.3ds", "Flight"}, {"stage.3ds", "Orbit"}, {"temple.3ds", "Rays"}};
+    } cases[] = {{"hall.3ds", "Flight"}, {"stage.3ds", "Orbit"}, {"stage.3ds", "Fire"}, {"temple.3ds", "Rays"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         auto scene = Load(c.file);
