@@ -54,7 +54,12 @@ std::string_view ComparedName(std::string_view name)
 void ResetRarReader()
 {
     RarCloseArchive();
+    // The window outlives every archive; the next one starts it zeroed.
+    std::vector<std::uint8_t> window = std::move(gRarReader.unpack.window);
+    const std::uint32_t dirtyEnd = gRarReader.unpack.windowDirtyEnd;
     gRarReader = RarReaderState{};
+    gRarReader.unpack.window = std::move(window);
+    gRarReader.unpack.windowDirtyEnd = dirtyEnd;
 }
 
 bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker)
@@ -90,11 +95,17 @@ bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMa
     gRarReader.solid = (flags & kRarMainSolid) != 0;
     gRarReader.nextBlock = 7 + static_cast<std::uint64_t>(headerSize);
 
-    try {
-        gRarReader.unpack.window.assign(kRarWindowSize, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
+    Unpack20State& u = gRarReader.unpack;
+    if (u.window.empty()) {
+        try {
+            u.window.assign(kRarWindowSize, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
+    // No archive continues a stream of the one before it, not even through
+    // an entry that claims to continue a solid stream.
+    ClearRarWindow(u);
     return true;
 }
 
@@ -222,7 +233,6 @@ void RarCloseArchive()
     s.keyedReady = false;
     s.encryptionLevel = 0;
     s.output = nullptr;
-    s.unpack.window = {};
     s.archive = nullptr;
 }
 

@@ -4,7 +4,7 @@
 //
 // Use: RarOpenArchive, then RarNextBlock / RarProcessEntry for each block in
 // order, then RarCloseArchive (always, also after a failure: it wipes the
-// password copy and frees the window).
+// password copy). The decompression window is allocated once and kept.
 #pragma once
 
 #include "datalib/rar_cipher.h"
@@ -68,12 +68,13 @@ struct RarReaderState {
 extern RarReaderState gRarReader;
 
 // Back to the initial state, after wiping what RarCloseArchive wipes (the
-// file itself is not closed).
+// file itself is not closed; the window stays allocated).
 void ResetRarReader();
 
 // Starts reading the archive in `file` (positioned anywhere): checks the
 // marker ("MIRAVEL", or also the usual RAR marker when `acceptRarMarker`),
-// reads the main header and allocates the window. Keeps a copy of
+// reads the main header and zeroes the window (allocating it the first
+// time). Keeps a copy of
 // `password`. Returns false for anything else; `stop` is CutShort when the
 // file is the start of an archive that ends too soon.
 bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker);
@@ -93,7 +94,7 @@ RarBlock RarNextBlock(RarEntry& entry);
 // bytes do not match the entry's CRC.
 bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output);
 
-// Ends reading: frees the window and wipes the password and the cipher state.
+// Ends reading: wipes the password and the cipher state.
 void RarCloseArchive();
 
 // The archive's name rule: '/' and '\' count as '_', ASCII letters compare

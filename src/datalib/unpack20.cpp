@@ -186,7 +186,10 @@ void Flush(Unpack20State& u)
     if (!out) return;
     std::uint32_t n = (to - from) & kRarWindowMask;
     if (out->size() + n > gRarReader.unpackedSize) {
-        // More than the entry holds: the data is damaged.
+        // More than the entry holds: the data is damaged. Ending the loop
+        // loses the count of bytes written, so the whole window counts as
+        // written.
+        u.windowDirtyEnd = kRarWindowSize;
         u.toProduce = -1;
         return;
     }
@@ -381,11 +384,27 @@ void ResetUnpackStream(Unpack20State& u)
     u.stream.lastLength = 0;
     u.writePos = 0;
     u.flushedPos = 0;
-    std::fill(u.window.begin(), u.window.end(), std::uint8_t{0});
+    ClearRarWindow(u);
     std::memset(u.previousLengths, 0, sizeof(u.previousLengths));
 }
 
+// Every byte written to the window takes one from the bytes still to
+// produce: `count` bytes from `from` on hold new data.
+void MarkWindowWritten(Unpack20State& u, std::uint32_t from, std::int64_t count)
+{
+    std::uint32_t end = count >= static_cast<std::int64_t>(kRarWindowSize - from)
+                            ? kRarWindowSize
+                            : from + static_cast<std::uint32_t>(std::max<std::int64_t>(count, 0));
+    u.windowDirtyEnd = std::max(u.windowDirtyEnd, end);
+}
+
 }  // namespace
+
+void ClearRarWindow(Unpack20State& u)
+{
+    std::memset(u.window.data(), 0, std::min<std::size_t>(u.windowDirtyEnd, u.window.size()));
+    u.windowDirtyEnd = 0;
+}
 
 void RarDecompress(bool solidContinuation)
 {
@@ -395,7 +414,10 @@ void RarDecompress(bool solidContinuation)
     FirstFill(u);
     if (!solidContinuation) ReadTables(u);
     u.toProduce = static_cast<std::int64_t>(gRarReader.unpackedSize) - 1;
+    const std::uint32_t firstWrite = u.writePos;
+    const std::int64_t budget = u.toProduce;
     if (!u.damaged) DecodeLoop(u);
+    MarkWindowWritten(u, firstWrite, budget - u.toProduce);
     u.writePos &= kRarWindowMask;
 
     // A solid stream may carry the next entry's tables after this entry's

@@ -51,7 +51,13 @@ struct Rar20StreamState {
 constexpr int kRarInputSize = 8192;
 
 struct Unpack20State {
-    std::vector<std::uint8_t> window;  // kRarWindowSize bytes while an archive is open
+    // kRarWindowSize bytes, allocated by the first archive opened and kept
+    // for the life of the process: fresh pages for every archive cost more
+    // than decoding a small entry.
+    std::vector<std::uint8_t> window;
+    // Window bytes from here on are zero. A clean start zeroes only what
+    // was written before it.
+    std::uint32_t windowDirtyEnd = 0;
     std::uint32_t writePos = 0;
     std::uint32_t flushedPos = 0;
     std::int64_t toProduce = 0;
@@ -84,6 +90,10 @@ std::uint8_t RarAudioPredict(RarAudioChannel& channel, int& channelDelta, std::u
 // The byte the predictor expects next; RarAudioPredict(delta) returns
 // (expected - delta) & 255.
 std::uint8_t RarAudioExpected(const RarAudioChannel& channel, int channelDelta);
+
+// Zeroes the window as a fresh stream needs it (only the part written since
+// it was last zeroed).
+void ClearRarWindow(Unpack20State& state);
 
 // Decompresses the archive reader's current entry (see rar_reader.h): reads
 // its data through ReadEntryData and appends its bytes to the reader's output

@@ -274,6 +274,29 @@ TEST(RarDecompressor, InvalidStreamsFailCleanly)
     }
 }
 
+// The decompression window is allocated once and kept; every archive starts
+// with it zeroed, whatever the one before left in it (a small entry, or one
+// that wrapped the window).
+TEST(RarDecompressor, WindowIsKeptAndEveryArchiveStartsItZeroed)
+{
+    for (std::size_t size : {std::size_t{5000}, std::size_t{1200 * 1024}}) {
+        const Bytes text = TextData(size, 5);
+        Bytes out;
+        ASSERT_TRUE(ExtractFromBytes(TestArchive().AddCompressed("a.txt", text).out.bytes, "a.txt", "", out));
+        ASSERT_EQ(out, text);
+        const std::uint8_t* window = gRarReader.unpack.window.data();
+
+        Bytes next = TestArchive().Add({"b.txt", ToBytes("b")}).out.bytes;
+        std::FILE* file = fmemopen(next.data(), next.size(), "rb");
+        ASSERT_TRUE(RarOpenArchive(file, "", false));
+        EXPECT_EQ(gRarReader.unpack.window.data(), window) << size;
+        const auto& w = gRarReader.unpack.window;
+        EXPECT_EQ(std::count(w.begin(), w.end(), 0), std::ptrdiff_t{kRarWindowSize}) << size;
+        RarCloseArchive();
+        std::fclose(file);
+    }
+}
+
 // Through the data library: the log says why an encrypted entry is missing.
 TEST(RarLibrary, EncryptedEntryWithoutPasswordIsLogged)
 {
