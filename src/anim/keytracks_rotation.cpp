@@ -195,8 +195,11 @@ RotationTrack::Segment RotationTrack::FindSegment(float frame)
         if (t < 0) return Segment{-1, 0.0f, keys[0].orientation};
         if (t > length) return Segment{-1, 0.0f, keys[last].orientation};
     }
+    // A frame exactly on a key starts that key's segment, wherever the last
+    // evaluation left the current key: the segment ending there would give
+    // the same orientation only up to rounding.
     if (t < keys[currentKey].time) currentKey = 0;
-    while (currentKey < last - 1 && keys[currentKey + 1].time < t) ++currentKey;
+    while (currentKey < last - 1 && keys[currentKey + 1].time <= t) ++currentKey;
 
     const RotationKey& cur = keys[currentKey];
     const RotationKey& next = keys[currentKey + 1];

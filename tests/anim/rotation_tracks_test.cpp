@@ -243,30 +243,40 @@ TEST(EaseParameter, Regions)
 
 TEST(RotationTrack, FrameOnAKeyAndAnyFrameOrder)
 {
-    TrackBytes bytes(0, 3);
-    bytes.Key(0, {0.3f, 1, 0, 0})
+    // A plain track, and one whose middle key turns more than twice (the
+    // spin evaluator, whose end of a segment meets the key only up to
+    // rounding).
+    TrackBytes plain(0, 3);
+    plain.Key(0, {0.3f, 1, 0, 0})
         .Key(10, {1.0f, 0, 1, 0}, {.tension = 0.3f, .continuity = -0.2f, .bias = 0.4f})
         .Key(25, {2.0f, 0, 0.6f, 0.8f});
-    auto reference = CreateRotationTrack(bytes.Data());
-    ASSERT_TRUE(reference);
-    ExpectSameRotation(At(*reference, 10), reference->keys[1].orientation, "key 1");
-    ExpectSameRotation(At(*reference, 25), reference->keys[2].orientation, "key 2");
-    ExpectSameRotation(At(*reference, 0), reference->keys[0].orientation, "key 0");
+    TrackBytes spin(0, 3);
+    spin.Key(0, {0, 0, 0, 1}).Key(20, {16.0f, 0, 0.6f, 0.8f}, {.easeFrom = 0.3f}).Key(40, {1.0f, 1, 0, 0}, {.easeTo = 0.5f});
+    for (const TrackBytes* bytes : {&plain, &spin}) {
+        auto reference = CreateRotationTrack(bytes->Data());
+        ASSERT_TRUE(reference);
+        const float last = reference->length;
+        for (int k = 0; k < 3; ++k)
+            ExpectSameRotation(At(*reference, reference->keys[k].time), reference->keys[k].orientation, "key");
 
-    std::vector<float> frames;
-    std::vector<AxisAngle> expected;
-    for (float f = -2; f <= 27; f += 0.5f) {
-        frames.push_back(f);
-        expected.push_back(At(*reference, f));
-    }
-    auto track = CreateRotationTrack(bytes.Data());
-    At(*track, 30);
-    At(*track, -30);
-    for (std::size_t n = 0; n < frames.size(); ++n) {
-        const std::size_t i = (n * 23) % frames.size();
-        const AxisAngle got = At(*track, frames[i]);
-        EXPECT_EQ(got.degrees, expected[i].degrees) << frames[i];
-        EXPECT_EQ(got.y, expected[i].y) << frames[i];
+        std::vector<float> frames;
+        std::vector<AxisAngle> expected;
+        for (float f = -2; f <= last + 2; f += 0.5f) {
+            frames.push_back(f);
+            expected.push_back(At(*reference, f));
+        }
+        // Backwards, then in a scattered order.
+        auto track = CreateRotationTrack(bytes->Data());
+        At(*track, last + 5);
+        At(*track, -30);
+        for (std::size_t n = 0; n < 2 * frames.size(); ++n) {
+            const std::size_t i = n < frames.size() ? frames.size() - 1 - n : (n * 23) % frames.size();
+            const AxisAngle got = At(*track, frames[i]);
+            EXPECT_EQ(got.degrees, expected[i].degrees) << frames[i];
+            EXPECT_EQ(got.x, expected[i].x) << frames[i];
+            EXPECT_EQ(got.y, expected[i].y) << frames[i];
+            EXPECT_EQ(got.z, expected[i].z) << frames[i];
+        }
     }
 }
 
