@@ -118,7 +118,8 @@ bool RarWriterAdd(RarWriter& writer, const std::string& name, std::span<const st
     header.Write(kArchiveAttribute);
     header.WriteText(name);
     if (!WriteHeader(writer.out, header)) return false;
-    return std::fwrite(packed.data(), 1, packed.size(), writer.out) == packed.size();
+    // An empty file has no data area, and its vector no buffer to pass.
+    return packed.empty() || std::fwrite(packed.data(), 1, packed.size(), writer.out) == packed.size();
 }
 
 void RarWriterEnd(RarWriter& writer)
