@@ -504,6 +504,15 @@ struct Pack20MatchFinder {
         std::fill(head2.begin(), head2.end(), 0u);
     }
 
+    // Starts a fresh stream behind the positions indexed so far. The
+    // searches pass over positions before a fresh stream's start, so the
+    // tables keep them instead of clearing their 5 MiB for every file.
+    void Restart()
+    {
+        base = End();
+        history.clear();
+    }
+
     std::uint64_t End() const { return base + history.size(); }
     const std::uint8_t* At(std::uint64_t position) const { return history.data() + (position - base); }
 
@@ -533,7 +542,7 @@ Pack20Stream::~Pack20Stream() = default;
 void Pack20Begin(Pack20Stream& stream)
 {
     stream.model = Pack20Model{};
-    stream.finder->Clear();
+    stream.finder->Restart();
     stream.started = false;
 }
 
