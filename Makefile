@@ -14,7 +14,7 @@ build: bootstrap
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	bash scripts/run-show $(BUILD_DIR)/miraveld
+	bash scripts/run-show $(BUILD_DIR)/miraveld $(BUILD_DIR)/bundled-show
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
