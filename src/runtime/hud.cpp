@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,7 +32,8 @@ std::string Hundredths(double hundredths)
     return text;
 }
 
-// Appends `text` as lines of at most `columns` characters.
+// Appends `text` as lines of at most `columns` characters, broken after a
+// word where one ends in the line, else where the line is full.
 void AddWrapped(std::vector<HudLine>& lines, const std::string& text, bool alert, int columns)
 {
     const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
@@ -40,9 +42,14 @@ void AddWrapped(std::vector<HudLine>& lines, const std::string& text, bool alert
     bool first = true;
     do {
         std::size_t room = first ? width : width - indent;
-        std::string line = (first ? "" : std::string(kIndent, indent)) + text.substr(from, room);
-        lines.push_back(HudLine{line, alert});
-        from += room;
+        std::size_t take = std::min(room, text.size() - from);
+        if (from + take < text.size()) {
+            std::size_t space = text.rfind(' ', from + take);
+            if (space != std::string::npos && space > from) take = space - from;
+        }
+        lines.push_back(HudLine{(first ? "" : std::string(kIndent, indent)) + text.substr(from, take), alert});
+        from += take;
+        while (from < text.size() && text[from] == ' ') ++from;
         first = false;
     } while (from < text.size());
 }

@@ -61,16 +61,23 @@ TEST(HudLines, TimeFramePartCallsRateAndWarnings)
     std::vector<std::string> expected = {
         "12.32 s   frame 308",
         "part 3/7  10.00-12.50 s: Clear",
-        "   TexPlaneShow OsciFloat",
+        "  TexPlaneShow OsciFloat",
         "59.9 frames/s",
-        "reload failed: script.txt:6: U",
-        "  nknow procedure 'Nothing'",
+        "reload failed: script.txt:6:",
+        "  Unknow procedure 'Nothing'",
         "WARNING: sky.tga: no such file",
-        "   in the show folder",
+        "  in the show folder",
     };
     EXPECT_EQ(Texts(lines), expected);
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].alert, i >= 4) << i;
     for (const HudLine& line : lines) EXPECT_LE(line.text.size(), 30u);
+    // A word longer than a line is cut where the line is full.
+    failing.reloadError.clear();
+    failing.warning = "WARNING: " + std::string(40, 'x') + ".tga";
+    lines = HudLines(failing, 30);
+    EXPECT_EQ(lines[4].text, "WARNING:");
+    EXPECT_EQ(lines[5].text, "  " + std::string(28, 'x'));
+    EXPECT_EQ(lines[6].text, "  " + std::string(12, 'x') + ".tga");
 }
 
 class HudDrawing : public ::testing::Test {
