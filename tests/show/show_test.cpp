@@ -53,19 +53,20 @@ double MeanDifference(const PngFrame& a, const PngFrame& b)
 
 TEST(BundledShow, SegmentsDrawDistinctPictures)
 {
-    // One frame in each segment (25 frames a second), from one run that
-    // draws the show from time 0 as a recording does.
+    // One frame in each segment (25 frames a second), each run starting at
+    // its frame's time.
     const std::map<int, std::string> frames = {
         {150, "opening"}, {475, "hall"}, {800, "shadows"}, {1050, "fire"},
         {1300, "descent"}, {1550, "rays"}, {1850, "end"},
     };
     TempDir dir;
-    const RunResult run = RunMiraveld("--headless --frames 150-1850 --record-seconds " + std::to_string(kShowSeconds) +
-                                      " --png-dir " + Quote(dir.Path().string()) + " --password-file " +
-                                      Quote(kPassword) + " " + Quote(kShow));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<int, PngFrame> pictures;
     for (const auto& [number, segment] : frames) {
+        const std::string n = std::to_string(number);
+        const RunResult run = RunMiraveld("--headless --start-at " + std::to_string(number / 25.0) + " --frames " + n +
+                                          "-" + n + " --png-dir " + Quote(dir.Path().string()) + " --password-file " +
+                                          Quote(kPassword) + " " + Quote(kShow));
+        ASSERT_EQ(run.exitCode, 0) << segment << ": " << run.err;
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", number);
         ASSERT_TRUE(ReadPngFrame(dir.Path() / name, pictures[number])) << segment;
