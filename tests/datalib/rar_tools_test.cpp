@@ -224,6 +224,30 @@ TEST(RarTools, BadUsageExitsWithTwo)
     EXPECT_EQ(RunMiraveld("unpack " + Quote(dir.Path() / "missing.dat")).exitCode, 1);
 }
 
+// What an archive cannot hold is refused before anything is written: a file
+// of 2 GiB or more (a sparse one here) and a password over 127 characters.
+TEST(RarTools, PackRefusesWhatAnArchiveCannotHold)
+{
+    TempDir dir;
+    dir.Write("in/a.txt", "a");
+    dir.Write("pw-127", std::string(127, 'p'));
+    dir.Write("pw-128", std::string(128, 'p'));
+    const std::string archive = Quote(dir.Path() / "a.dat");
+    const std::string pack = "pack -o " + archive + " --password-file ";
+    EXPECT_EQ(RunMiraveld(pack + Quote(dir.Path() / "pw-127") + " " + Quote(dir.Path() / "in")).exitCode, 0);
+    RunResult longPassword = RunMiraveld(pack + Quote(dir.Path() / "pw-128") + " " + Quote(dir.Path() / "in"));
+    EXPECT_EQ(longPassword.exitCode, 2);
+    EXPECT_NE(longPassword.err.find("longer than 127 characters"), std::string::npos) << longPassword.err;
+
+    const fs::path big = dir.Path() / "big.bin";
+    std::ofstream(big).close();
+    fs::resize_file(big, 0x80000000u);
+    RunResult tooBig = RunMiraveld("pack -o " + Quote(dir.Path() / "b.dat") + " " + Quote(big));
+    EXPECT_EQ(tooBig.exitCode, 1);
+    EXPECT_NE(tooBig.err.find("larger than an archive entry can be"), std::string::npos) << tooBig.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / "b.dat"));
+}
+
 // The engine plays a show whose files are all in an encrypted solid archive.
 TEST(RarTools, ShowLoadsFromAnEncryptedSolidArchive)
 {

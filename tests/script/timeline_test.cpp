@@ -95,4 +95,25 @@ TEST_F(TimelineTest, TooManyCallsInOnePartIsRefused)
     EXPECT_NE(LogText().find("ERROR : more than 64 calls run at show time 0\n"), std::string::npos);
 }
 
+TEST_F(TimelineTest, MoreThan1024PartsIsRefused)
+{
+    // n calls k*2;k*2+1 cut the time from 0 to 2n - 1 into 2n - 1 parts;
+    // one more boundary at 2n makes the 2n-th.
+    struct {
+        int calls;
+        bool extra;
+        std::size_t parts;  // 0: refused
+    } const cases[] = {{512, true, 1024}, {513, false, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        std::string code;
+        for (int k = 0; k < c.calls; ++k) code += std::to_string(2 * k) + ";" + std::to_string(2 * k + 1) + ";Rec(1)\n";
+        if (c.extra) code += std::to_string(2 * c.calls - 1) + ";" + std::to_string(2 * c.calls) + ";Rec(2)\n";
+        ASSERT_EQ(Compile(".code\n" + code), 0);
+        EXPECT_EQ(BuildTimeline(), c.parts ? 1 : 0) << c.calls;
+        EXPECT_EQ(gTimeline.parts.size(), c.parts) << c.calls;
+    }
+    EXPECT_NE(LogText().find("ERROR : the script needs more than 1024 timeline parts\n"), std::string::npos);
+}
+
 }  // namespace
