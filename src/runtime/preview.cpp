@@ -142,8 +142,10 @@ PreviewKey PreviewKeyFor(int virtualKey, bool shift)
 {
     switch (virtualKey) {
     case kKeySpace: return {PreviewAction::TogglePause};
-    case kKeyLeft: return shift ? PreviewKey{PreviewAction::StepFrames, 0.0, -1} : PreviewKey{PreviewAction::Seek, -kPreviewShortSeek};
-    case kKeyRight: return shift ? PreviewKey{PreviewAction::StepFrames, 0.0, 1} : PreviewKey{PreviewAction::Seek, kPreviewShortSeek};
+    case kKeyLeft:
+        return shift ? PreviewKey{PreviewAction::StepFrames, 0.0, -1} : PreviewKey{PreviewAction::Seek, -kPreviewShortSeek};
+    case kKeyRight:
+        return shift ? PreviewKey{PreviewAction::StepFrames, 0.0, 1} : PreviewKey{PreviewAction::Seek, kPreviewShortSeek};
     case kKeyPageUp: return {PreviewAction::Seek, -kPreviewLongSeek};
     case kKeyPageDown: return {PreviewAction::Seek, kPreviewLongSeek};
     case kKeyHome: return {PreviewAction::SeekHome};

@@ -230,8 +230,8 @@ TEST_F(PreviewWindow, WatchReloadsWhenAFileOfTheShowChanges)
     // One reload for each change.
     std::string err = player->Err();
     std::size_t reloads = 0;
-    for (std::size_t at = err.find("miraveld: reloaded"); at != std::string::npos; at = err.find("miraveld: reloaded", at + 1))
-        ++reloads;
+    const std::string reloaded = "miraveld: reloaded";
+    for (std::size_t at = err.find(reloaded); at != std::string::npos; at = err.find(reloaded, at + 1)) ++reloads;
     EXPECT_EQ(reloads, 2u) << err;
 }
 

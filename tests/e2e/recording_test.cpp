@@ -279,7 +279,8 @@ TEST(Recording, StartAtRecordsFromItsFrameWithTheMusicFromThere)
 {
     TempDir show;
     show.Write("tune.wav", IndexedWav(4 * 44100));
-    show.Write("script.txt", ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\nWind(50)\n.code\n0;6000;Clear()\n.end\n");
+    show.Write("script.txt",
+               ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\nWind(50)\n.code\n0;6000;Clear()\n.end\n");
     TempDir work;
     RunResult r = RunMiraveld("--headless --record out.avi --codec ffv1 --record-seconds 1 --record-music "
                               "--start-at 2 " + Quote(show.Path()),
