@@ -90,7 +90,7 @@ void FileReplacement::Abandon()
     temporary.clear();
 }
 
-bool WriteFileReplacing(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& error)
+bool BeginReplacement(const fs::path& target, FileReplacement& replacement, std::string& error)
 {
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -98,8 +98,13 @@ bool WriteFileReplacing(const fs::path& target, std::span<const std::uint8_t> by
         error = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
         return false;
     }
+    return replacement.Begin(target, error);
+}
+
+bool WriteFileReplacing(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& error)
+{
     FileReplacement replacement;
-    if (!replacement.Begin(target, error)) return false;
+    if (!BeginReplacement(target, replacement, error)) return false;
     std::FILE* out = std::fopen(replacement.TemporaryPath().c_str(), "wb");
     bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (out && std::fclose(out) != 0) written = false;

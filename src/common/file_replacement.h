@@ -48,6 +48,10 @@ private:
     std::filesystem::path temporary;
 };
 
+// Creates the folders above `target`, then begins `replacement` of it (for
+// output written piece by piece). False with `error` set as below.
+bool BeginReplacement(const std::filesystem::path& target, FileReplacement& replacement, std::string& error);
+
 // Writes `bytes` as the whole content of `target` through a replacement,
 // creating the folders above it first. False with `error` set ("cannot create
 // the folder ...", "cannot create/write TARGET: REASON"); the target is then

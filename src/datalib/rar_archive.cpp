@@ -178,7 +178,11 @@ std::size_t ReadEntryData(std::uint8_t* destination, std::size_t count)
     return got;
 }
 
-bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
+namespace {
+
+// Decodes the current entry into `output` or `sink` (one of them, or neither
+// to carry a solid stream on).
+bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std::FILE* sink)
 {
     RarReaderState& s = gRarReader;
     if (output) output->clear();
@@ -195,14 +199,21 @@ bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
     }
     s.packedLeft = entry.dataSize;
     s.unpackedSize = entry.unpackedSize;
-    s.output = output;
     if (std::fseek(s.archive, static_cast<long>(entry.dataStart), SEEK_SET) != 0) return false;
 
+    bool wanted = output || sink;
     bool stored = entry.method == kRarMethodStored;
-    if (stored && !output) return true;  // a stored entry does not touch the solid stream
+    if (stored && !wanted) return true;  // a stored entry does not touch the solid stream
     std::uint64_t producible = stored ? entry.dataSize : entry.dataSize * kMaxExpansion;
-    if (output && entry.unpackedSize > producible) return false;
+    if (wanted && entry.unpackedSize > producible) return false;
 
+    std::vector<std::uint8_t> storedBytes;
+    if (stored && sink) output = &storedBytes;
+    s.output = output;
+    s.sink = output ? nullptr : sink;
+    s.sinkCrc = 0xFFFFFFFFu;
+    s.sinkFailed = false;
+    s.produced = 0;
     try {
         if (stored) {
             // An encrypted entry is deciphered whole; its file is the first
@@ -216,11 +227,30 @@ bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
         }
     } catch (const std::bad_alloc&) {
         s.output = nullptr;
+        s.sink = nullptr;
         return false;
     }
     s.output = nullptr;
-    if (!output) return true;
-    return output->size() == entry.unpackedSize && Crc32(*output) == entry.fileCrc;
+    s.sink = nullptr;
+    if (!wanted) return true;
+    if (output) {
+        bool whole = output->size() == entry.unpackedSize && Crc32(*output) == entry.fileCrc;
+        if (!whole || !sink) return whole;
+        return std::fwrite(output->data(), 1, output->size(), sink) == output->size();
+    }
+    return !s.sinkFailed && s.produced == entry.unpackedSize && ~s.sinkCrc == entry.fileCrc;
+}
+
+}  // namespace
+
+bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
+{
+    return ProcessEntry(entry, output, nullptr);
+}
+
+bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out)
+{
+    return ProcessEntry(entry, nullptr, out);
 }
 
 void RarCloseArchive()
@@ -233,6 +263,7 @@ void RarCloseArchive()
     s.keyedReady = false;
     s.encryptionLevel = 0;
     s.output = nullptr;
+    s.sink = nullptr;
     s.archive = nullptr;
 }
 

@@ -63,6 +63,10 @@ struct RarReaderState {
 
     Unpack20State unpack;
     std::vector<std::uint8_t>* output = nullptr;  // the wanted entry's bytes; null while passing over
+    std::FILE* sink = nullptr;                    // or the file they go to, as they come out of the window
+    std::uint32_t sinkCrc = 0;                    // running CRC of the bytes written to `sink`
+    bool sinkFailed = false;                      // a write to `sink` failed
+    std::uint64_t produced = 0;                   // bytes of the wanted entry so far
     std::uint32_t unpackedSize = 0;
 };
 extern RarReaderState gRarReader;
@@ -93,6 +97,12 @@ RarBlock RarNextBlock(RarEntry& entry);
 // end of the file, sizes the data cannot produce) or, with `output`, when the
 // bytes do not match the entry's CRC.
 bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output);
+
+// The same with the entry's bytes written to `out` as they are decoded
+// (whole windows at a time, never held whole in memory). False also when a
+// write fails (errno tells why); what was written is then no whole entry, and
+// the caller discards it.
+bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out);
 
 // Ends reading: wipes the password and the cipher state.
 void RarCloseArchive();

@@ -9,9 +9,11 @@
 // instead of spinning over stale buffer contents.
 #include "datalib/unpack20.h"
 
+#include "datalib/crc32.h"
 #include "datalib/rar_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +34,10 @@ Unpack20State& U() { return gRarReader.unpack; }
 // The bit reader runs once or twice per output byte: keep it inline.
 #define UNPACK_INLINE [[gnu::always_inline]] inline
 
-UNPACK_INLINE std::uint32_t Peek16(const Unpack20State& u)
+// The bit reader works on the state itself or on the loop's LoopCursor: anything with
+// `input`, `inAddr`, `inBit` and `inTop`.
+template <class Bits>
+UNPACK_INLINE std::uint32_t Peek16(const Bits& u)
 {
     const std::uint8_t* p = u.input + u.inAddr;
     std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -40,13 +45,15 @@ UNPACK_INLINE std::uint32_t Peek16(const Unpack20State& u)
     return (v << u.inBit) >> 16;
 }
 
-UNPACK_INLINE void SkipBits(Unpack20State& u, int n)
+template <class Bits>
+UNPACK_INLINE void SkipBits(Bits& u, int n)
 {
     u.inAddr += (u.inBit + n) >> 3;
     u.inBit = (u.inBit + n) & 7;
 }
 
-UNPACK_INLINE std::uint32_t GetBits(Unpack20State& u, int n)
+template <class Bits>
+UNPACK_INLINE std::uint32_t GetBits(Bits& u, int n)
 {
     if (n == 0) return 0;
     std::uint32_t v = Peek16(u) >> (16 - n);
@@ -55,7 +62,8 @@ UNPACK_INLINE std::uint32_t GetBits(Unpack20State& u, int n)
 }
 
 // True once more bits were taken than the input holds.
-bool InputExhausted(const Unpack20State& u)
+template <class Bits>
+UNPACK_INLINE bool InputExhausted(const Bits& u)
 {
     return u.inAddr > u.inTop || (u.inAddr == u.inTop && u.inBit > 0);
 }
@@ -89,7 +97,8 @@ void Refill(Unpack20State& u)
     ZeroInputTail(u);
 }
 
-unsigned DecodeSlow(Unpack20State& u, const RarCodeTable& t, std::uint32_t bits)
+template <class Bits>
+unsigned DecodeSlow(Bits& u, const RarCodeTable& t, std::uint32_t bits)
 {
     std::uint32_t n = bits & 0xFFFE;
     int i = 1;
@@ -100,7 +109,8 @@ unsigned DecodeSlow(Unpack20State& u, const RarCodeTable& t, std::uint32_t bits)
     return t.symbols[index];
 }
 
-UNPACK_INLINE unsigned DecodeSymbol(Unpack20State& u, const RarCodeTable& t)
+template <class Bits>
+UNPACK_INLINE unsigned DecodeSymbol(Bits& u, const RarCodeTable& t)
 {
     std::uint32_t bits = Peek16(u);
     std::uint32_t q = bits >> (16 - kRarQuickBits);
@@ -112,7 +122,8 @@ UNPACK_INLINE unsigned DecodeSymbol(Unpack20State& u, const RarCodeTable& t)
 }
 
 // The length of a run symbol's run, from the extra bits behind it.
-int LengthRun(Unpack20State& u, const RarLengthRun& run)
+template <class Bits>
+int LengthRun(Bits& u, const RarLengthRun& run)
 {
     return run.min + static_cast<int>(GetBits(u, run.extraBits));
 }
@@ -177,15 +188,15 @@ bool ReadTables(Unpack20State& u)
     return true;
 }
 
-// Copies the unflushed part of the window to the wanted entry's output.
+// Hands the unflushed part of the window to the wanted entry's output or file.
 void Flush(Unpack20State& u)
 {
-    std::vector<std::uint8_t>* out = gRarReader.output;
+    RarReaderState& s = gRarReader;
     std::uint32_t from = u.flushedPos, to = u.writePos & kRarWindowMask;
     u.flushedPos = to;
-    if (!out) return;
+    if (!s.output && !s.sink) return;
     std::uint32_t n = (to - from) & kRarWindowMask;
-    if (out->size() + n > gRarReader.unpackedSize) {
+    if (s.produced + n > s.unpackedSize) {
         // More than the entry holds: the data is damaged. Ending the loop
         // loses the count of bytes written, so the whole window counts as
         // written.
@@ -193,23 +204,58 @@ void Flush(Unpack20State& u)
         u.toProduce = -1;
         return;
     }
+    s.produced += n;
+    auto emit = [&s](const std::uint8_t* bytes, std::size_t count) {
+        if (s.output) {
+            s.output->insert(s.output->end(), bytes, bytes + count);
+        } else {
+            s.sinkCrc = Crc32Update(s.sinkCrc, {bytes, count});
+            if (std::fwrite(bytes, 1, count, s.sink) != count) s.sinkFailed = true;
+        }
+    };
     const std::uint8_t* w = u.window.data();
     if (from <= to) {
-        out->insert(out->end(), w + from, w + to);
+        emit(w + from, to - from);
     } else {
-        out->insert(out->end(), w + from, w + kRarWindowSize);
-        out->insert(out->end(), w, w + to);
+        emit(w + from, kRarWindowSize - from);
+        emit(w, to);
     }
 }
 
-void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
+// The decoding loop's own copies of the fields it changes on every symbol.
+// Window bytes are written through a byte pointer, which may alias any field
+// of the state: kept there, they would be stored and reloaded around every
+// byte. The loop hands them back before each call that reads the state.
+struct LoopCursor {
+    const std::uint8_t* input;
+    int inAddr;
+    int inBit;
+    int inTop;
+    std::uint32_t writePos;
+    std::int64_t toProduce;
+
+    explicit LoopCursor(const Unpack20State& u)
+        : input(u.input), inAddr(u.inAddr), inBit(u.inBit), inTop(u.inTop), writePos(u.writePos), toProduce(u.toProduce)
+    {
+    }
+    void Store(Unpack20State& u) const
+    {
+        u.inAddr = inAddr;
+        u.inBit = inBit;
+        u.writePos = writePos;
+        u.toProduce = toProduce;
+    }
+    void Load(const Unpack20State& u) { *this = LoopCursor(u); }
+};
+
+UNPACK_INLINE void CopyMatch(Unpack20State& u, LoopCursor& b, std::uint32_t length, std::uint32_t distance)
 {
     u.stream.oldDist[u.stream.oldDistCount++ % kRarOldDistances] = distance;
     u.stream.lastDist = distance;
     u.stream.lastLength = length;
-    u.toProduce -= length;
+    b.toProduce -= length;
     std::uint8_t* w = u.window.data();
-    std::uint32_t dst = u.writePos;
+    std::uint32_t dst = b.writePos;
     std::uint32_t src = (dst - distance) & kRarWindowMask;
     if (dst + length < kRarWindowSize && src + length < kRarWindowSize) {
         if (src > dst || dst - src >= length) {
@@ -222,61 +268,75 @@ void CopyMatch(Unpack20State& u, std::uint32_t length, std::uint32_t distance)
     } else {
         for (std::uint32_t i = 0; i < length; ++i) w[(dst + i) & kRarWindowMask] = w[(src + i) & kRarWindowMask];
     }
-    u.writePos = (dst + length) & kRarWindowMask;
+    b.writePos = (dst + length) & kRarWindowMask;
 }
 
 void DecodeLoop(Unpack20State& u)
 {
     std::uint8_t* w = u.window.data();
-    while (u.toProduce >= 0) {
-        u.writePos &= kRarWindowMask;
-        if (u.inAddr > kRefillMain) Refill(u);
-        if (u.damaged || InputExhausted(u)) {
-            u.damaged = true;
-            return;
+    LoopCursor b(u);
+    while (b.toProduce >= 0) {
+        b.writePos &= kRarWindowMask;
+        if (b.inAddr > kRefillMain) {
+            b.Store(u);
+            Refill(u);
+            b.Load(u);
         }
-        if (((u.flushedPos - u.writePos) & kRarWindowMask) < kFlushMargin && u.flushedPos != u.writePos) {
+        if (u.damaged || InputExhausted(b)) {
+            u.damaged = true;
+            break;
+        }
+        if (((u.flushedPos - b.writePos) & kRarWindowMask) < kFlushMargin && u.flushedPos != b.writePos) {
+            b.Store(u);
             Flush(u);
-            if (u.toProduce < 0) return;
+            b.Load(u);
+            if (b.toProduce < 0) break;
         }
 
         if (u.stream.audioMode) {
-            unsigned s = DecodeSymbol(u, u.audioTables[u.stream.currentChannel]);
+            unsigned s = DecodeSymbol(b, u.audioTables[u.stream.currentChannel]);
             if (s == kRarAudioNewTables) {
-                if (!ReadTables(u)) return;
+                b.Store(u);
+                bool read = ReadTables(u);
+                b.Load(u);
+                if (!read) break;
                 continue;
             }
-            w[u.writePos++] = RarAudioPredict(u.stream.audio[u.stream.currentChannel], u.stream.channelDelta, static_cast<std::uint8_t>(s));
+            w[b.writePos++] = RarAudioPredict(u.stream.audio[u.stream.currentChannel], u.stream.channelDelta, static_cast<std::uint8_t>(s));
             if (++u.stream.currentChannel == u.stream.channels) u.stream.currentChannel = 0;
-            --u.toProduce;
+            --b.toProduce;
             continue;
         }
 
-        unsigned s = DecodeSymbol(u, u.mainTable);
+        unsigned s = DecodeSymbol(b, u.mainTable);
         if (s < 256) {
-            w[u.writePos++] = static_cast<std::uint8_t>(s);
-            --u.toProduce;
+            w[b.writePos++] = static_cast<std::uint8_t>(s);
+            --b.toProduce;
         } else if (s >= kRarFirstLongMatch) {
             unsigned c = s - kRarFirstLongMatch;
-            std::uint32_t length = kRarLengthBase[c] + kRarLongMatchMin + GetBits(u, kRarLengthBits[c]);
-            unsigned d = DecodeSymbol(u, u.distTable);
-            std::uint32_t distance = kRarDistBase[d] + 1 + GetBits(u, kRarDistBits[d]);
-            CopyMatch(u, length + RarFarBonus(distance), distance);
+            std::uint32_t length = kRarLengthBase[c] + kRarLongMatchMin + GetBits(b, kRarLengthBits[c]);
+            unsigned d = DecodeSymbol(b, u.distTable);
+            std::uint32_t distance = kRarDistBase[d] + 1 + GetBits(b, kRarDistBits[d]);
+            CopyMatch(u, b, length + RarFarBonus(distance), distance);
         } else if (s == kRarNewTables) {
-            if (!ReadTables(u)) return;
+            b.Store(u);
+            bool read = ReadTables(u);
+            b.Load(u);
+            if (!read) break;
         } else if (s == kRarRepeatLastMatch) {
-            CopyMatch(u, u.stream.lastLength, u.stream.lastDist);
+            CopyMatch(u, b, u.stream.lastLength, u.stream.lastDist);
         } else if (s < kRarFirstShortMatch) {
             unsigned age = s - kRarFirstOldDistance + 1;
             std::uint32_t distance = u.stream.oldDist[(u.stream.oldDistCount - age) % kRarOldDistances];
-            unsigned c = DecodeSymbol(u, u.repeatTable);
-            std::uint32_t length = kRarLengthBase[c] + kRarRepeatMatchMin + GetBits(u, kRarLengthBits[c]);
-            CopyMatch(u, length + RarRepeatBonus(distance), distance);
+            unsigned c = DecodeSymbol(b, u.repeatTable);
+            std::uint32_t length = kRarLengthBase[c] + kRarRepeatMatchMin + GetBits(b, kRarLengthBits[c]);
+            CopyMatch(u, b, length + RarRepeatBonus(distance), distance);
         } else {
             unsigned c = s - kRarFirstShortMatch;
-            CopyMatch(u, kRarShortMatchLength, kRarShortBase[c] + 1 + GetBits(u, kRarShortBits[c]));
+            CopyMatch(u, b, kRarShortMatchLength, kRarShortBase[c] + 1 + GetBits(b, kRarShortBits[c]));
         }
     }
+    b.Store(u);
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ int RunUnpack(const std::vector<std::string>& args)
         std::fprintf(stderr, "miraveld unpack: cannot read %s: %s\n", archivePath.c_str(), std::strerror(errno));
         return 1;
     }
+    // The decoder asks for 8 KiB at a time: a larger buffer makes fewer reads.
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
     bool opened = RarOpenArchive(file, password, true);
     SecureWipe(password.data(), password.size());
     if (!opened) {
@@ -101,7 +103,6 @@ int RunUnpack(const std::vector<std::string>& args)
     bool haveKey = !gRarReader.password.empty();
     if (list) std::printf("%10s %10s  %-4s  %-2s  %s\n", "packed", "unpacked", "meth", "fl", "name");
     RarEntry entry;
-    std::vector<std::uint8_t> data;
     for (RarBlock block; (block = RarNextBlock(entry)) != RarBlock::End;) {
         if (block != RarBlock::File) continue;
         if (list) {
@@ -127,8 +128,39 @@ int RunUnpack(const std::vector<std::string>& args)
             wanted = false;
             if (!gRarReader.solid) continue;
         }
-        bool ok = RarProcessEntry(entry, wanted ? &data : nullptr);
-        if (!wanted) continue;
+        if (!wanted) {
+            RarProcessEntry(entry, nullptr);
+            continue;
+        }
+        // The bytes go from the decoder's window straight into the
+        // replacement file, which takes the target's place only when the
+        // entry is whole.
+        const fs::path target = fs::path(outDir) / relative;
+        std::string error;
+        FileReplacement replacement;
+        std::FILE* out = nullptr;
+        if (BeginReplacement(target, replacement, error))
+            out = std::fopen(replacement.TemporaryPath().c_str(), "wb");
+        if (!out) {
+            if (error.empty()) error = "cannot write " + target.string() + ": " + std::strerror(errno);
+            std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
+            result = 1;
+            RarProcessEntry(entry, nullptr);  // the solid stream goes on
+            continue;
+        }
+        bool ok = RarProcessEntryToFile(entry, out);
+        bool writeFailed = !ok && gRarReader.sinkFailed;
+        int writeError = errno;
+        if (std::fclose(out) != 0 && ok) {
+            ok = false;
+            writeFailed = true;
+            writeError = errno;
+        }
+        if (writeFailed) {
+            std::fprintf(stderr, "miraveld unpack: cannot write %s: %s\n", target.c_str(), std::strerror(writeError));
+            result = 1;
+            continue;
+        }
         if (!ok) {
             const char* why = entry.dataStart + entry.dataSize > gRarReader.archiveSize ? "the archive is cut short in it"
                               : (entry.flags & kRarEncrypted)                           ? "wrong password or damaged entry"
@@ -137,8 +169,7 @@ int RunUnpack(const std::vector<std::string>& args)
             result = 1;
             continue;
         }
-        std::string error;
-        if (!WriteFileReplacing(fs::path(outDir) / relative, data, error)) {
+        if (!replacement.Commit(error)) {
             std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
             result = 1;
         }
