@@ -6,6 +6,7 @@
 #include "media/textures.h"
 #include "render/frustum.h"
 #include "render/gl_extensions.h"
+#include "render/light_map_batches.h"
 #include "render/render_state.h"
 #include "render/shadows.h"
 #include "scene/object_placement.h"
@@ -74,26 +75,25 @@ void DrawObjectsFor(const Scene& scene, const SceneCamera* camera, Draw draw)
     glEnable(GL_CULL_FACE);
 }
 
-// The face's texture on the active unit times its flat colour.
-void DrawColouredFace(const SceneObject& object, const MeshFace& face, const MaterialGroup& group)
+// A run of faces in their flat colours: the group's texture on the active
+// unit times each face's colour. The current colour and texture coordinate
+// are left as the run's last vertex gave them.
+void DrawColouredRun(const MaterialGroup& group, const LightMapRun& run, const float* last)
 {
     BindGroupTexture(group);
     glEnable(GL_TEXTURE_2D);
-    glColor3f(face.colour.x, face.colour.y, face.colour.z);
-    glBegin(GL_TRIANGLES);
-    for (std::uint16_t corner : {face.a, face.b, face.c}) {
-        const MeshVertex& vertex = object.vertices[corner];
-        glTexCoord2f(vertex.u, vertex.v);
-        glColor3f(face.colour.x, face.colour.y, face.colour.z);
-        glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
-    }
-    glEnd();
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor3f(last[kLightMapColourAt], last[kLightMapColourAt + 1], last[kLightMapColourAt + 2]);
+    glTexCoord2f(last[0], last[1]);
 }
 
-// The base texture on unit 0 (replacing the colour) times the lightmap on
-// unit 1, whose coordinates are scaled about their centre; both units are
-// switched off again afterwards, unit 0 active.
-void DrawLightMappedFace(const SceneObject& object, const MeshFace& face, const MaterialGroup& group, float scale)
+// A run of faces sharing a lightmap: the base texture on unit 0 (replacing
+// the colour) times the lightmap on unit 1; both units are switched off
+// again afterwards, unit 0 active, and both units' current coordinates are
+// those of the run's last vertex.
+void DrawLightMappedRun(const MaterialGroup& group, const LightMapRun& run, const float* last)
 {
     const GLExtensions& gl = gGLExtensions;
     gl.glActiveTextureARB(GL_TEXTURE0_ARB);
@@ -105,21 +105,18 @@ void DrawLightMappedFace(const SceneObject& object, const MeshFace& face, const 
 
     gl.glActiveTextureARB(GL_TEXTURE1_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (!BindTextureIndex(face.lightMap)) glBindTexture(GL_TEXTURE_2D, 0);
+    if (!BindTextureIndex(run.lightMap)) glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-    glBegin(GL_TRIANGLES);
-    const std::uint16_t corners[3] = {face.a, face.b, face.c};
-    for (int k = 0; k < 3; ++k) {
-        const MeshVertex& vertex = object.vertices[corners[k]];
-        gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, vertex.u, vertex.v);
-        gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, scale * (face.lightMapUV[k][0] - 0.5f) + 0.5f,
-                                scale * (face.lightMapUV[k][1] - 0.5f) + 0.5f);
-        glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
-    }
-    glEnd();
+    gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, last[0], last[1]);
+    gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, last[kLightMapUVAt], last[kLightMapUVAt + 1]);
 
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glDisable(GL_TEXTURE_2D);
@@ -128,11 +125,41 @@ void DrawLightMappedFace(const SceneObject& object, const MeshFace& face, const 
     glDisable(GL_TEXTURE_2D);
 }
 
-// The light-map modes draw through glActiveTextureARB and
-// glMultiTexCoord2fARB, which exist only once a window's context has them.
+// The object's faces run by run from its light-map arrays. The client arrays
+// are switched off again afterwards, client unit 0 active.
+void DrawLightMapRuns(const SceneObject& object, const LightMapArrays& arrays)
+{
+    if (arrays.runs.empty()) return;
+    const GLExtensions& gl = gGLExtensions;
+    const float* vertices = arrays.vertices.data();
+    constexpr auto stride = static_cast<GLsizei>(kLightMapVertexFloats * sizeof(float));
+    glVertexPointer(3, GL_FLOAT, stride, vertices + kLightMapPositionAt);
+    glColorPointer(3, GL_FLOAT, stride, vertices + kLightMapColourAt);
+    gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    glTexCoordPointer(2, GL_FLOAT, stride, vertices + kLightMapUVAt);
+    gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glTexCoordPointer(2, GL_FLOAT, stride, vertices);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    for (const LightMapRun& run : arrays.runs) {
+        const MaterialGroup& group = object.groups[static_cast<std::size_t>(run.group)];
+        const float* last = vertices + static_cast<std::size_t>(run.first + run.count - 1) * kLightMapVertexFloats;
+        if (run.lightMap == -1)
+            DrawColouredRun(group, run, last);
+        else
+            DrawLightMappedRun(group, run, last);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// The light-map modes draw through the three multitexture entry points,
+// which exist only once a window's context has them.
 bool MultitextureReady(const char* procedure)
 {
-    if (gGLExtensions.glActiveTextureARB && gGLExtensions.glMultiTexCoord2fARB) return true;
+    const GLExtensions& gl = gGLExtensions;
+    if (gl.glActiveTextureARB && gl.glMultiTexCoord2fARB && gl.glClientActiveTextureARB) return true;
     Log() << "ERROR : " << procedure << ": no multitexture entry points (no GL window)\n";
     return false;
 }
@@ -228,20 +255,7 @@ void DrawLightMapObject(const SceneObject& object, float scale)
     glDisable(GL_CULL_FACE);
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object, LightMapTurn(object));
-    if (IsBoxVisible(*object.bounds)) {
-        for (const MaterialGroup& group : object.groups) {
-            const std::size_t listed = std::min<std::size_t>(group.faceCount, group.faceIndices.size() / 2);
-            for (std::size_t n = 0; n < listed; ++n) {
-                const std::size_t f = group.FaceIndex(n);
-                if (f >= object.faces.size()) continue;
-                const MeshFace& face = object.faces[f];
-                if (face.lightMap == -1)
-                    DrawColouredFace(object, face, group);
-                else
-                    DrawLightMappedFace(object, face, group, scale);
-            }
-        }
-    }
+    if (IsBoxVisible(*object.bounds)) DrawLightMapRuns(object, CurrentLightMapArrays(object, scale));
     if (pushed) glPopMatrix();
 }
 

@@ -4,10 +4,14 @@
 //   lit mode        each material group's base texture from its prepared
 //                   triangle array (one vertex-array call per group), lit by
 //                   the scene's omni lights through GL lighting;
-//   light-map mode  face by face in immediate mode, the base texture on
-//                   texture unit 0 times the face's pre-computed lightmap on
-//                   unit 1, or the base texture times the face's flat colour
-//                   for a face without a lightmap; no GL lighting.
+//   light-map mode  the base texture on texture unit 0 times the face's
+//                   pre-computed lightmap on unit 1, or the base texture
+//                   times the face's flat colour for a face without a
+//                   lightmap; no GL lighting. Faces are drawn in order, each
+//                   run of consecutive faces of a group sharing both
+//                   textures with one vertex-array call
+//                   (render/light_map_batches.h), giving the pixels of
+//                   drawing them one by one.
 //
 // The camera's view is already on the projection matrix (SetCamView); the
 // scene functions load an identity modelview, and every object with a
@@ -25,7 +29,8 @@
 // environment GL_MODULATE on unit 0. State left behind for the next
 // procedure, as the script's order expects: depth test on; lighting on after
 // the lit mode, off after the light-map modes; texture unit 0 active, and
-// after a lightmapped face 2D texturing off on both units.
+// after a lightmapped face 2D texturing off on both units; no client array
+// left enabled by the light-map modes, client texture unit 0 active.
 //
 // Left out, with one log line per scene: objects without mapping
 // coordinates (the loader prepares no faces, vertices or bounds for them),

@@ -59,6 +59,33 @@ struct MaterialGroup {
     std::uint16_t FaceIndex(std::size_t n) const;
 };
 
+// The light-map mode's vertex arrays of one object, built by the renderer
+// on the object's first draw in that mode and built again whenever the
+// faces' lightmaps or colours, or the lightmap scale, differ from those they
+// were built from. A run is a stretch of consecutive faces of one material
+// group that share their lightmap (or all have none): one draw call.
+struct LightMapRun {
+    std::int32_t group = 0;
+    std::int32_t lightMap = -1;  // texture index; -1: faces in their flat colour
+    std::int32_t first = 0;      // first vertex
+    std::int32_t count = 0;      // vertices, three per face
+};
+
+struct FaceLighting {
+    std::int32_t lightMap = -1;
+    float lightMapUV[3][2] = {};
+    Vector3 colour;
+};
+
+struct LightMapArrays {
+    bool built = false;
+    float scale = 0.0f;
+    std::vector<FaceLighting> lighting;  // per face, what the arrays hold
+    // Per vertex u, v, lightmap u, v (scaled), r, g, b, x, y, z.
+    std::vector<float> vertices;
+    std::vector<LightMapRun> runs;
+};
+
 struct SceneObject {
     std::int32_t vertexCount = 0;
     std::int32_t faceCount = 0;
@@ -89,6 +116,7 @@ struct SceneObject {
     Vector3 position;                            // current position
     Vector3 pivot;                               // from the keyframer, scaled
     AxisAngle rotation;                          // current rotation, degrees
+    mutable LightMapArrays lightMapArrays;       // the renderer's, see above
 
     // The scaled position of vertex i, read from the raw file data.
     Vector3 ScaledVertex(std::size_t i) const;

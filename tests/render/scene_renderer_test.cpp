@@ -46,6 +46,42 @@ TEST_F(SceneRendererTest, LightMapModeShowsTextureTimesLightmapOrFaceColour)
     }
 }
 
+// The mode draws runs of faces that share their textures at once; faces
+// drawn later still cover earlier ones at equal depth, also where a later
+// face shares its lightmap with one before a face of another.
+TEST_F(SceneRendererTest, LightMapModeKeepsTheFacesInOrderAtEqualDepth)
+{
+    WriteTexture("base.tga", {200, 100, 40, 255});
+    WriteTexture("grey.tga", {128, 128, 128, 255});
+    WriteTexture("warm.tga", {255, 128, 64, 255});
+    SceneFile file;
+    file.materials.push_back(TexturedMaterial("base"));
+    const std::vector<Corners> quads = {Flat(-1, -1, 1, 1, 0), Flat(0, -1, 1, 1, 0), Flat(-1, 0, 1, 1, 0),
+                                        Flat(-1, 0, 0, 1, 0)};
+    file.objects = {MeshObject("quads", QuadsMesh(quads, "base")), Camera()};
+    Scene& scene = Load(file);
+    const int grey = Texture("grey.tga"), warm = Texture("warm.tga");
+    // Per quad: grey, the flat colour, grey again, warm.
+    const int lightMaps[] = {grey, -1, grey, warm};
+    std::vector<MeshFace>& faces = scene.objects[0].faces;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        faces[f].lightMap = lightMaps[f / 2];
+        faces[f].colour = {0.5f, 1.0f, 0.25f};
+    }
+    Draw(Mode::LightMap);
+    ExpectPixel(AtScene(-0.5f, -0.5f), {100, 50, 20}, "first quad, grey");
+    ExpectPixel(AtScene(0.5f, -0.5f), {100, 100, 10}, "second quad, flat colour");
+    ExpectPixel(AtScene(0.5f, 0.5f), {100, 50, 20}, "third quad, grey over the second");
+    ExpectPixel(AtScene(-0.5f, 0.5f), {200, 50, 10}, "fourth quad, warm over the first and third");
+
+    // The same faces with their lightmaps changed after a draw.
+    for (MeshFace& face : faces) face.lightMap = -1;
+    faces[6].lightMap = faces[7].lightMap = grey;
+    Draw(Mode::LightMap);
+    ExpectPixel(AtScene(0.5f, 0.5f), {100, 100, 10}, "third quad, now flat");
+    ExpectPixel(AtScene(-0.5f, 0.5f), {100, 50, 20}, "fourth quad, now grey");
+}
+
 TEST_F(SceneRendererTest, LightmapScaleMapsCoordinatesAboutTheirCentre)
 {
     // Two columns of texels, centred on u = 0.25 (40) and u = 0.75 (240):
