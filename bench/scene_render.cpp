@@ -4,7 +4,9 @@
 // triangles drawn with one vertex-array call, one texture bound and no state
 // changes. Each frame ends with glFinish, so the rasteriser's work is
 // counted. Target: the lit mode within 1.5 times the floor. The light-map
-// modes draw face by face in immediate mode, two texture units per face.
+// modes draw each run of faces sharing both textures with one call, two
+// texture units; here every face shares one lightmap (bench/light_map_batches
+// measures a baked scene's 16 atlases).
 #include <benchmark/benchmark.h>
 
 #include "grid_mesh.h"
