@@ -49,6 +49,8 @@ bool CheckOptionPairs(const PlayOptions& options, std::string& error)
             error = "--preview plays in real time: it does not go with --record or --frames";
         else if (options.headless)
             error = "--preview needs a window to take its keys: it does not go with --headless";
+        else if (!options.profileFile.empty())
+            error = "--profile measures play and recording: it does not go with --preview";
         else if (options.fullScreen.value_or(false))
             error = "--preview plays in a window: it does not go with --fullscreen";
         if (!error.empty()) return false;
@@ -126,6 +128,8 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             if (!value(options.logFile)) return false;
         } else if (arg == "--password-file") {
             if (!value(options.passwordFile)) return false;
+        } else if (arg == "--profile") {
+            if (!value(options.profileFile)) return false;
         } else if (arg == "--start-at") {
             if (!value(v)) return false;
             double seconds = 0.0;
@@ -217,6 +221,8 @@ const char* UsageText()
            "                         R reload the script, H the HUD, Escape end\n"
            "  --watch                with --preview: reload when script.txt or a file the show read changes\n"
            "  --log FILE             keep the engine's log in FILE (- for standard error)\n"
+           "  --profile FILE         time every call of every frame (CPU, and GL where the driver can) into\n"
+           "                         FILE as CSV, and print a table per procedure at the end\n"
            "  --password-file FILE   archive password (otherwise MIRAVELD_PASSWORD)\n"
            "  --help                 this text\n";
 }

@@ -20,6 +20,7 @@ struct PlayOptions {
     std::string pngDir;               // --png-dir DIR
     std::string logFile;              // --log FILE ("-" = standard error)
     std::string passwordFile;         // --password-file FILE
+    std::string profileFile;          // --profile FILE: the time of every call, as CSV
     std::optional<double> startAt;    // --start-at SECONDS: play, record or write frames from there
     bool preview = false;             // --preview: a window with keys to pause, seek and reload
     bool watch = false;               // --watch (with --preview): reload when a file of the show changes

@@ -13,6 +13,7 @@
 #include "runtime/frame_image.h"
 #include "runtime/gl_window.h"
 #include "runtime/preview.h"
+#include "runtime/profiler.h"
 #include "runtime/runtime_state.h"
 #include "runtime/texture_table_start.h"
 #include "script/compiler.h"
@@ -40,7 +41,7 @@ constexpr int kEscape = 27;
 void AnchorCommandLinePaths(PlayOptions& options)
 {
     std::error_code ec;
-    for (std::string* path : {&options.pngDir, &options.recordFile, &options.passwordFile}) {
+    for (std::string* path : {&options.pngDir, &options.recordFile, &options.passwordFile, &options.profileFile}) {
         if (path->empty()) continue;
         fs::path absolute = fs::absolute(*path, ec);
         if (!ec) *path = absolute.string();
@@ -133,6 +134,7 @@ void PostQuitMessage()
 int StartupFailed(const char* message)
 {
     if (message) std::fprintf(stderr, "miraveld: %s\n", message);
+    ResetProfiler();  // no profile of a show that never ran
     CaptureClose();
     ReleaseGLWindow();
     return 1;
@@ -161,13 +163,27 @@ int DemoInit(const std::string& password)
     return 1;
 }
 
+namespace {
+
+// The timeline at `time` (seconds), measured call by call under --profile.
+int RunShowTimeline(float time)
+{
+    if (!gProfiler.active) return RunTimeline(time * 100.0f);
+    ProfileFrameBegin(gDisplay.captureAvi ? gPlayer.capturedFrames : gProfiler.framesMeasured);
+    int result = RunTimeline(time * 100.0f);
+    ProfileFrameEnd();
+    return result;
+}
+
+}  // namespace
+
 bool RunFrame(float& time)
 {
     if (!gDisplay.captureAvi) {
         time = static_cast<float>(gClock.Seconds());
-        return RunTimeline(time * 100.0f) != 0;
+        return RunShowTimeline(time) != 0;
     }
-    int result = RunTimeline(time * 100.0f);
+    int result = RunShowTimeline(time);
     gPlayer.timelineOver = result == 0;
     time += kCaptureFrameStep;
     int frame = gPlayer.capturedFrames++;
@@ -213,6 +229,11 @@ int RunPlayer(const PlayOptions& commandLine)
                          ec ? ec.message().c_str() : "a file of that name is in the way");
             return 1;
         }
+    }
+
+    if (!options.profileFile.empty() && !ProfilerStart(options.profileFile, error)) {
+        std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+        return 1;
     }
 
     // A capture from --start-at begins at its frame, as a whole run reaches it.
@@ -282,5 +303,9 @@ int RunPlayer(const PlayOptions& commandLine)
     ReleaseGLWindow();
     Log().Discard();
     bool framesWritten = ReportFramesNotDrawn();
+    if (!ProfilerFinish(error)) {
+        std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+        gPlayer.outputFailed = true;
+    }
     return gPlayer.outputFailed || !framesWritten ? 1 : 0;
 }

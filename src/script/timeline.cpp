@@ -80,6 +80,9 @@ int RunTimeline(double time)
     while (active < count && parts[active]->end <= time) ++active;
     if (active >= count) return 0;
     Part& part = *parts[active];
-    for (int i = 0; i < part.callCount; ++i) part.calls[i]->handler(&part.calls[i]->params);
+    if (gTimeline.callRunner)
+        for (int i = 0; i < part.callCount; ++i) gTimeline.callRunner(*part.calls[i]);
+    else
+        for (int i = 0; i < part.callCount; ++i) part.calls[i]->handler(&part.calls[i]->params);
     return 1;
 }

@@ -18,11 +18,17 @@ struct Part {
     std::array<ProcCall*, kMaxCallsPerPart> calls{};
 };
 
+// Runs one timed call in place of the timeline's direct call of its handler;
+// it must call the handler with the call's parameters. Set only to measure
+// each call (the player's --profile).
+using TimelineCallRunner = void (*)(ProcCall& call);
+
 struct TimelineState {
     std::vector<std::unique_ptr<Part>> parts;
     int activePart = 0;
     double showTime = 0.0;  // hundredths of a second, set by RunTimeline
     std::int32_t firstStart = 0;  // the smallest boundary: where part 0 begins
+    TimelineCallRunner callRunner = nullptr;  // null: handlers are called directly
 };
 extern TimelineState gTimeline;
 
