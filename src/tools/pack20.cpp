@@ -480,12 +480,12 @@ private:
 // ---------------------------------------------------------------------------
 // Match finder
 
-// Positions by the hash of their first three bytes: a bucket keeps the 16
+// Positions by the hash of their first three bytes: a bucket keeps the 32
 // most recent positions of its hashes with an 8-bit tag of the rest of the
 // hash, so that one search reads one bucket instead of chasing a chain
 // through the window.
 struct Pack20MatchFinder {
-    static constexpr int kWays = 16;
+    static constexpr int kWays = 32;
     static constexpr int kBucketBits = 16;
     std::vector<std::uint8_t> history;  // stream bytes from `base` on
     std::uint64_t base = 0;
@@ -506,7 +506,7 @@ struct Pack20MatchFinder {
 
     // Starts a fresh stream behind the positions indexed so far. The
     // searches pass over positions before a fresh stream's start, so the
-    // tables keep them instead of clearing their 5 MiB for every file.
+    // tables keep them instead of clearing their 10 MiB for every file.
     void Restart()
     {
         base = End();
