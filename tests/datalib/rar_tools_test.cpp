@@ -211,6 +211,28 @@ TEST(RarTools, UnpackRefusesEscapingNamesAndDamagedEntries)
     EXPECT_NE(rar.out.find("good\\ok.txt"), std::string::npos);
 }
 
+// Entries are written to their file while they decode: one that turns out
+// damaged halfway leaves the file it would replace as it was, and nothing
+// beside it.
+TEST(RarTools, UnpackKeepsTheOldFileWhenACompressedEntryIsDamaged)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the text\n";
+    dir.Write("in/big.txt", text);
+    fs::path archive = dir.Path() / "big.dat";
+    ASSERT_EQ(RunMiraveld("pack -o " + Quote(archive) + " " + Quote(dir.Path() / "in" / "big.txt")).exitCode, 0);
+    Bytes bytes = ReadFileBytes(archive);
+    bytes[bytes.size() * 3 / 4] ^= 0x5A;  // inside the compressed data
+    WriteFileBytes(archive, bytes);
+    fs::path out = dir.Path() / "out";
+    dir.Write("out/big.txt", std::string_view("old"));
+    RunResult r = RunMiraveld("unpack -o " + Quote(out) + " " + Quote(archive));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("big.txt: damaged entry, not written"), std::string::npos) << r.err;
+    EXPECT_EQ(FilesBelow(out), (std::map<std::string, Bytes>{{"big.txt", ToBytes("old")}}));
+}
+
 TEST(RarTools, BadUsageExitsWithTwo)
 {
     for (const char* args : {"pack", "pack -o", "pack -o x.dat", "pack --audio maybe -o x.dat y", "pack --bogus -o x y",
