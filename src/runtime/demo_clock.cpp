@@ -23,3 +23,16 @@ void DemoClock::Reset(double offset)
     Start();
     startCount -= static_cast<std::int64_t>(static_cast<double>(frequency) * offset);
 }
+
+int CaptureFrameNear(double seconds, int limit)
+{
+    float time = 0.0f;
+    int frame = 0;
+    while (frame < limit) {
+        float next = time + kCaptureFrameStep;
+        if (next > seconds) return next - seconds < seconds - time ? frame + 1 : frame;
+        time = next;
+        ++frame;
+    }
+    return frame;
+}

@@ -36,11 +36,24 @@ constexpr float CaptureFrameTime(int frame)
     return time;
 }
 
-// The capture frame nearest to `seconds` of show time.
+// The capture frame nearest to `seconds` of show time at 25 frames a
+// second: where --start-at begins a capture.
 inline int CaptureFrameAt(double seconds)
 {
     return static_cast<int>(std::lround(seconds * kCaptureRate));
 }
+
+// The capture frame whose time (CaptureFrameTime) is nearest to `seconds`,
+// at most `limit`: the frame a recording draws there, however far its
+// single-precision steps have drifted from N x 0.04 s (over a minute after a
+// few minutes of show). Counted out step by step: a few milliseconds for a
+// day of show time.
+int CaptureFrameNear(double seconds, int limit);
+
+// The latest show time --start-at and a preview's seeks reach, in seconds:
+// a day. (A script whose last call "never ends" would otherwise have its
+// last frame counted out over hundreds of millions of steps.)
+constexpr double kLatestShowTime = 86400.0;
 
 // A capture without a set length ends after the frame that takes the show
 // time past this many seconds.

@@ -117,7 +117,7 @@ std::vector<HudLine> HudLines(const HudFacts& facts, int columns)
 {
     std::vector<HudLine> lines;
     std::string time = Hundredths(static_cast<double>(facts.showTime * 100.0f)) + " s   frame " +
-                       std::to_string(CaptureFrameAt(facts.showTime));
+                       std::to_string(CaptureFrameNear(facts.showTime, CaptureFrameAt(kLatestShowTime)));
     if (facts.paused) time += "   paused";
     AddWrapped(lines, time, false, columns);
     AddWrapped(lines, PartText(facts), false, columns);

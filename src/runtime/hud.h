@@ -1,8 +1,8 @@
 // The preview's HUD: a few lines of text over the top left of the show,
 // drawn with the show's font display lists (font.h) after the frame's
 // calls, so that nothing the show copies from the screen holds it. What it
-// says: the show time (seconds and hundredths, and the capture frame that
-// falls there), the timeline part and its calls by name, the frames per
+// says: the show time (seconds and hundredths, and the number of the capture
+// frame nearest to it, as --frames numbers them), the timeline part and its calls by name, the frames per
 // second, and the last warning or the error of a failed reload.
 #pragma once
 

@@ -22,13 +22,13 @@ bool ParseInt(const std::string& text, int& value)
     return true;
 }
 
-// A show time in seconds, whole or with decimals, from 0 to a day.
+// A show time in seconds, whole or with decimals, from 0 to kLatestShowTime.
 bool ParseSeconds(const std::string& text, double& value)
 {
     if (text.empty()) return false;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || v < 0.0 || v > 86400.0) return false;
+    if (*end != '\0' || !std::isfinite(v) || v < 0.0 || v > kLatestShowTime) return false;
     value = v;
     return true;
 }
@@ -134,7 +134,8 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             if (!value(v)) return false;
             double seconds = 0.0;
             if (!ParseSeconds(v, seconds)) {
-                error = "--start-at takes a show time in seconds from 0 to 86400, for example 12 or 12.5";
+                error = "--start-at takes a show time in seconds from 0 to " +
+                        std::to_string(static_cast<int>(kLatestShowTime)) + ", for example 12 or 12.5";
                 return false;
             }
             options.startAt = seconds;

@@ -103,8 +103,9 @@ HudFacts CurrentHudFacts(float time)
     return facts;
 }
 
-// A reload that did not give a show: the error for the HUD and standard
-// error (the compiler has already printed its own).
+// A reload that did not give a show: the error for the HUD, and for
+// standard error unless it is there already (the compiler and BuildShow
+// print their own).
 void ReloadFailed(const std::string& error, bool printed, const char* outcome)
 {
     if (!printed) std::fprintf(stderr, "miraveld: %s\n", error.c_str());
@@ -143,9 +144,11 @@ PreviewKey PreviewKeyFor(int virtualKey, bool shift)
     switch (virtualKey) {
     case kKeySpace: return {PreviewAction::TogglePause};
     case kKeyLeft:
-        return shift ? PreviewKey{PreviewAction::StepFrames, 0.0, -1} : PreviewKey{PreviewAction::Seek, -kPreviewShortSeek};
+        if (shift) return {PreviewAction::StepFrames, 0.0, -1};
+        return {PreviewAction::Seek, -kPreviewShortSeek};
     case kKeyRight:
-        return shift ? PreviewKey{PreviewAction::StepFrames, 0.0, 1} : PreviewKey{PreviewAction::Seek, kPreviewShortSeek};
+        if (shift) return {PreviewAction::StepFrames, 0.0, 1};
+        return {PreviewAction::Seek, kPreviewShortSeek};
     case kKeyPageUp: return {PreviewAction::Seek, -kPreviewLongSeek};
     case kKeyPageDown: return {PreviewAction::Seek, kPreviewLongSeek};
     case kKeyHome: return {PreviewAction::SeekHome};
@@ -159,10 +162,16 @@ float PreviewLastTime()
 {
     if (gTimeline.parts.empty()) return 0.0f;
     const std::int32_t end = gTimeline.parts.back()->end;
-    int frame = std::max(0, CaptureFrameAt(end / 100.0));
-    // The timeline takes the time in hundredths as the frame loop hands it over.
-    while (frame > 0 && static_cast<double>(CaptureFrameTime(frame) * 100.0f) >= end) --frame;
-    return CaptureFrameTime(frame);
+    const int limit = CaptureFrameAt(kLatestShowTime);
+    // Counted out as a capture counts: the timeline takes each time in
+    // hundredths as the frame loop hands it over.
+    float time = 0.0f;
+    for (int frame = 0; frame < limit; ++frame) {
+        float next = time + kCaptureFrameStep;
+        if (static_cast<double>(next * 100.0f) >= end) break;
+        time = next;
+    }
+    return time;
 }
 
 double PreviewSeekTarget(double now, double delta, float last)
@@ -172,9 +181,10 @@ double PreviewSeekTarget(double now, double delta, float last)
 
 float PreviewStepTarget(float now, int frames, float last)
 {
-    int lastFrame = CaptureFrameAt(last);
+    const int limit = CaptureFrameAt(kLatestShowTime);
+    int lastFrame = CaptureFrameNear(last, limit);
     if (CaptureFrameTime(lastFrame) > last) --lastFrame;
-    int frame = std::clamp(CaptureFrameAt(now) + frames, 0, std::max(0, lastFrame));
+    int frame = std::clamp(CaptureFrameNear(now, limit) + frames, 0, std::max(0, lastFrame));
     return CaptureFrameTime(frame);
 }
 

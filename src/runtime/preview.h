@@ -47,8 +47,8 @@ float PreviewLastTime();
 double PreviewSeekTarget(double now, double delta, float last);
 
 // Where a step of `frames` capture frames from `now` lands: the capture
-// time (as a recording reaches it) of the frame nearest to `now`, moved by
-// `frames`, between frame 0 and `last`.
+// time (as a recording reaches it) of the capture frame nearest to `now`,
+// moved by `frames`, between frame 0 and `last`.
 float PreviewStepTarget(float now, int frames, float last);
 
 // Starts the preview at the time the clock shows: playing, the HUD hidden;

@@ -47,6 +47,10 @@ TEST(HudLines, TimeFramePartCallsRateAndWarnings)
     EXPECT_EQ(HudLines(paused, 80)[0].text, "1.99 s   frame 50   paused");
     EXPECT_EQ(HudLines(paused, 80)[1].text, "part 3/7  10.00-12.50 s: no calls");
 
+    // The frame a recording numbers so, an hour in, where the steps have drifted.
+    paused.showTime = CaptureFrameTime(90000);
+    EXPECT_EQ(HudLines(paused, 80)[0].text, "3602.26 s   frame 90000   paused");
+
     HudFacts over = playing;
     over.part = -1;
     EXPECT_EQ(HudLines(over, 80)[1].text, "after the last part");

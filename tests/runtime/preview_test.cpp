@@ -157,6 +157,11 @@ TEST(PreviewArithmetic, SeeksStayInTheShowAndStepsLandOnCaptureFrames)
         SCOPED_TRACE(c.now);
         EXPECT_EQ(PreviewStepTarget(c.now, c.frames, last), c.target);
     }
+    // An hour in, the steps have drifted by 57 frames from N x 0.04 s: the
+    // frame at a time is still the one a recording draws there.
+    ASSERT_EQ(CaptureFrameAt(CaptureFrameTime(90000)), 90057);
+    EXPECT_EQ(CaptureFrameNear(CaptureFrameTime(90000), 100000), 90000);
+    EXPECT_EQ(PreviewStepTarget(CaptureFrameTime(90000), 1, CaptureFrameTime(100000)), CaptureFrameTime(90001));
     EXPECT_LT(CaptureFrameTime(50), 2.0f);
 }
 
@@ -276,7 +281,20 @@ TEST_F(PreviewTest, PauseHoldsTheClockAndSeeksAndStepsMoveIt)
     ExpectRunningFrom(12.0, seeked);
     PreviewStepFrames(1);
     EXPECT_TRUE(gPreview.paused);
-    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(CaptureFrameAt(12.0) + 1));
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(301));
+}
+
+TEST_F(PreviewTest, AShowThatNeverEndsIsSeekedWithinADay)
+{
+    Start(".code\n0;2000000000;nothing()\n.end\n");
+    PreviewSetPaused(true);
+    // The last frame is the one a capture counts out for the day.
+    const float last = CaptureFrameTime(CaptureFrameAt(kLatestShowTime));
+    EXPECT_EQ(PreviewLastTime(), last);
+    PreviewSeekTo(1e9);
+    EXPECT_EQ(PreviewShowTime(), last);
+    PreviewStepFrames(1);
+    EXPECT_EQ(PreviewShowTime(), last);
 }
 
 TEST_F(PreviewTest, KeysDriveTheClockAndTheHud)
