@@ -1,8 +1,10 @@
 # The README's two commands: `make run` plays the bundled show, `make test` runs the suite.
+# `make test-sanitize` runs the suite once more in an AddressSanitizer + UBSan build.
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bootstrap clean
+.PHONY: all build run test test-sanitize bootstrap clean
 
 all: build
 
@@ -19,5 +21,19 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every error stops the program that meets it, leaks included; leaks that
+# system libraries keep until exit are suppressed (tests/sanitizer/lsan.supp
+# says which and why). The build lists each test program's tests by running
+# it, so it runs with the same settings. The fuzz runs are left out: the fuzz
+# targets are sanitizer builds of their own, and `make test` runs them.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
+
+test-sanitize: bootstrap
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRAVELD_SANITIZE=ON
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -E '^fuzz_'
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
