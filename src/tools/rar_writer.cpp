@@ -52,6 +52,7 @@ bool RarWriterBegin(RarWriter& writer, std::FILE* out, const RarWriterOptions& o
     writer.out = out;
     writer.options = options;
     Pack20Begin(writer.stream);
+    if (!options.password.empty()) CipherSetup(writer.keyed, options.password);
     const char* marker = options.rarMarker ? "Rar!\x1a\x07\x00" : "MIRAVEL";
     if (std::fwrite(marker, 1, 7, out) != 7) return false;
     ByteWriter header = BlockHeader(kMainBlock, options.solid ? kRarMainSolid : 0);
@@ -95,8 +96,7 @@ bool RarWriterAdd(RarWriter& writer, const std::string& name, std::span<const st
     }
     if (encrypt) {
         packed.resize((packed.size() + 15) & ~std::size_t{15}, 0);
-        RarCipher cipher;
-        CipherSetup(cipher, o.password);
+        RarCipher cipher = writer.keyed;
         for (std::size_t i = 0; i < packed.size(); i += 16) CipherEncryptBlock(cipher, packed.data() + i);
         CipherWipe(cipher);
     }
@@ -126,4 +126,5 @@ void RarWriterEnd(RarWriter& writer)
 {
     SecureWipe(writer.options.password.data(), writer.options.password.size());
     writer.options.password.clear();
+    CipherWipe(writer.keyed);
 }

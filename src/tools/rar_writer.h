@@ -33,6 +33,9 @@ struct RarWriter {
     std::FILE* out = nullptr;  // not owned
     RarWriterOptions options;
     Pack20Stream stream;
+    // The cipher state every entry starts from: the key schedule is slow
+    // enough to matter over many small files, so it runs once.
+    RarCipher keyed;
 };
 
 // Writes the marker and the main header. False when writing fails.
