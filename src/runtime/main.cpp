@@ -1,5 +1,6 @@
 // Entry point: the player and the tools are one binary; the first argument
 // picks a tool, anything else is played.
+#include "common/did_you_mean.h"
 #include "runtime/options.h"
 #include "runtime/player.h"
 #include "tools/tools.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 int RunCheck(const std::vector<std::string>& args);
@@ -14,8 +13,3 @@ int RunScene(const std::vector<std::string>& args);
 int RunBake(const std::vector<std::string>& args);
 // Prints every script procedure, or the one named, from the procedure list.
 int RunProcedures(const std::vector<std::string>& args);
-
-// The entry of `names` that `word` most likely mistypes (compared without
-// regard to case, a slip in every four characters at most, two neighbours
-// swapped counting as one slip), or empty.
-std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& names);
