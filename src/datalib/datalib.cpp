@@ -69,7 +69,10 @@ std::string ArchiveMissReason(ArchiveMiss miss, int openError, const std::string
         return "no such file in the show folder or the archive " + archive;
     case ArchiveMiss::NoPassword:
         return "its entry in " + archive + " is encrypted and no password is set (--password-file or MIRAVELD_PASSWORD)";
-    case ArchiveMiss::WrongPassword: return "wrong password for " + archive + ": the encrypted entry fails its check";
+    case ArchiveMiss::WrongPassword:
+        return "wrong password for " + archive +
+               ": the encrypted entry fails its check (passwords are compared as text: 0x5EC0DE42 and 0x5ec0de42 "
+               "differ)";
     case ArchiveMiss::Damaged: return "its entry in " + archive + " is damaged";
     case ArchiveMiss::None: break;
     }

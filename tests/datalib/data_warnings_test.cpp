@@ -39,10 +39,10 @@ protected:
 };
 
 // Two encrypted entries, as pack writes them with a password.
-Bytes EncryptedArchive()
+Bytes EncryptedArchive(const char* password = kPassword)
 {
     RarWriterOptions options;
-    options.password = kPassword;
+    options.password = password;
     return Pack({{"wall.tga", TextData(3000)}, {"sky.tga", TextData(2000, 4)}}, options);
 }
 
@@ -64,7 +64,12 @@ TEST_F(DataWarningsTest, TheArchiveSaysWhyAnEntryDoesNotLoad)
     };
     const Case cases[] = {
         {"wrong password", encrypted, "0x87654321", "wall.tga",
-         "wrong password for miraveld.dat: the encrypted entry fails its check"},
+         "wrong password for miraveld.dat: the encrypted entry fails its check (passwords are compared as text: "
+         "0x5EC0DE42 and 0x5ec0de42 differ)"},
+        {"the password's hexadecimal digits in the other case", EncryptedArchive("0x5EC0DE42"), "0x5ec0de42",
+         "wall.tga",
+         "wrong password for miraveld.dat: the encrypted entry fails its check (passwords are compared as text: "
+         "0x5EC0DE42 and 0x5ec0de42 differ)"},
         {"no password", encrypted, "", "sky.tga",
          "its entry in miraveld.dat is encrypted and no password is set (--password-file or MIRAVELD_PASSWORD)"},
         {"cut in the entry", cut, kPassword, "wall.tga",
