@@ -271,7 +271,10 @@ void* ProcSceneRender(ParamBlock* p)
 {
     SceneCamera* camera = CameraParam(p, 3, "SceneRender");
     if (!camera) return nullptr;
-    DrawLitScene(*SceneAt(IntParam(p, 0)), *camera, IntParam(p, 2) != 0);
+    // The shadow switch is a byte parameter: only the low byte of its cell
+    // counts, so 256 or a float 1.0 (0x3F800000) draws no shadows.
+    const bool shadows = static_cast<std::uint8_t>(IntParam(p, 2)) != 0;
+    DrawLitScene(*SceneAt(IntParam(p, 0)), *camera, shadows);
     return nullptr;
 }
 

@@ -98,7 +98,8 @@ void DrawLightMapScene(const Scene& scene, const SceneCamera* camera, float scal
 // Script procedures. A scene or camera number that names nothing makes the
 // call draw and change nothing, with a log line.
 //
-// (scene, unused, shadows, camera) DrawLitScene; clears nothing.
+// (scene, unused, shadows, camera) DrawLitScene; clears nothing. Shadows is
+// a byte: stencil shadows when the low byte of its cell is not 0.
 void* ProcSceneRender(ParamBlock* params);
 // (scene, unused, unused, camera, lightmap scale in thousandths) clears
 // colour, depth (to 1) and stencil (to 0), depth test GL_LEQUAL, then the

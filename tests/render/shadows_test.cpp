@@ -6,6 +6,8 @@
 
 #include "render/render_test_support.h"
 
+#include <variant>
+
 namespace {
 
 using namespace render_test;
@@ -129,6 +131,37 @@ TEST_F(ShadowsTest, ACasterDarkensTheFloorWhereItsShadowFallsByItsBranchsAlpha)
             ExpectPixel(AtScene(x, y), lit[i++], "lit " + std::to_string(x) + ", " + std::to_string(y), 1);
             EXPECT_EQ(StencilAt(x, y), 0);
         }
+    }
+}
+
+TEST_F(ShadowsTest, TheShadowSwitchIsTheLowByteOfItsCell)
+{
+    // A byte parameter: the low byte of the cell decides, so 256 and a float
+    // 1.0 (0x3F800000) draw no shadows while 257 and -1 do.
+    struct Case {
+        const char* name;
+        std::variant<std::int32_t, float> shadows;
+        bool drawn;
+    } cases[] = {
+        {"1", 1, true},           {"0", 0, false},     {"256", 256, false}, {"float 1.0", 1.0f, false},
+        {"257", 257, true},       {"-1", -1, true},    {"0x100000", 0x100000, false},
+    };
+    Stage({MeshObject("box", QuadsMesh(Box(-0.25f, -0.25f, 1.25f, 0.25f, 0.25f, 1.5f), "white"))});
+    DrawFrame(false);
+    const Pixel lit = AtScene(0.6f, 0.0f);
+    const Pixel beside = AtScene(1.4f, 0.0f);
+    ASSERT_GT(lit.r, 100) << "the floor is lit";
+    const int shadowed = static_cast<int>(std::lround(lit.r * 0.4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcClear(nullptr);
+        TestParams p = std::holds_alternative<float>(c.shadows)
+                           ? TestParams{0, 0, std::get<float>(c.shadows), 0}
+                           : TestParams{0, 0, std::get<std::int32_t>(c.shadows), 0};
+        ProcSceneRender(&p.block);
+        const int want = c.drawn ? shadowed : lit.r;
+        ExpectPixel(AtScene(0.6f, 0.0f), {want, want, want}, "in the box's shadow", 2);
+        ExpectPixel(AtScene(1.4f, 0.0f), beside, "outside it", 1);
     }
 }
 
