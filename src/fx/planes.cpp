@@ -46,19 +46,21 @@ void TexturedQuad(float left, float right, float bottom, float top, float z)
 }
 
 // The picture plane of TexPlaneShow and TexPlaneFade: an orthographic view
-// kept in the model-view matrix, the projection left identity.
+// kept in the model-view matrix, the projection left identity. A texture
+// outside the table skips only the quad: the planes drawn after it rely on
+// the matrices and colour it leaves.
 void DrawPicturePlane(int texture, float w, float h, float d, float brightness)
 {
     DisablePlaneTests();
     glDisable(GL_BLEND);
-    if (!BindTextureIndex(texture)) return;
+    const bool bound = BindTextureIndex(texture);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glOrtho(-1.0, 1.0, -1.0, 1.0, 0.0, 100.0);
     glColor4f(brightness, brightness, brightness, 1.0f);
-    TexturedQuad(-w, w, -h, h, -d);
+    if (bound) TexturedQuad(-w, w, -h, h, -d);
 }
 
 }  // namespace
@@ -126,13 +128,13 @@ void* ProcTexPlaneFadeIn(ParamBlock* params)
 
     DisablePlaneTests();
     glEnable(GL_BLEND);
-    if (BindTextureIndex(IntParam(params, 0))) {
-        // The projection is whatever the frame's earlier drawing left.
-        glLoadIdentity();
-        glColor4f(1.0f, 1.0f, 1.0f, f);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        TexturedQuad(x - w, x + w, y - h, y + h, z - d);
-    }
+    // A texture outside the table skips only the quad, as in DrawPicturePlane.
+    const bool bound = BindTextureIndex(IntParam(params, 0));
+    // The projection is whatever the frame's earlier drawing left.
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (bound) TexturedQuad(x - w, x + w, y - h, y + h, z - d);
     glDisable(GL_BLEND);
     return nullptr;
 }

@@ -4,7 +4,8 @@
 // testing and culling and leave them off; they never switch 2D texturing on
 // (the textured ones draw with whatever texturing state the frame has, the
 // texture modulated by the colour). A texture number outside the texture
-// table draws nothing.
+// table draws nothing but still makes the plane's matrix, colour and blend
+// changes, which the planes drawn after it rely on.
 #pragma once
 
 #include "script/procedures.h"

@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -296,6 +297,102 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
     TestParams unknown{picture + 1, 100, 100, 0, 1000, 2000, 0, 0, 0};
     ProcTexPlaneFadeIn(&unknown.block);
     ExpectPixel(At(32, 32), {0, 0, 0}, "centre");
+}
+
+// What a plane leaves behind for the drawing after it.
+struct PlaneState {
+    std::array<GLfloat, 16> projection{}, modelView{};
+    std::array<GLfloat, 4> colour{};
+    GLint blendSource = 0, blendDestination = 0;
+    GLint matrixMode = 0;
+    bool operator==(const PlaneState&) const = default;
+};
+
+PlaneState ReadPlaneState()
+{
+    PlaneState state;
+    glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
+    glGetFloatv(GL_CURRENT_COLOR, state.colour.data());
+    glGetIntegerv(GL_BLEND_SRC, &state.blendSource);
+    glGetIntegerv(GL_BLEND_DST, &state.blendDestination);
+    glGetIntegerv(GL_MATRIX_MODE, &state.matrixMode);
+    return state;
+}
+
+TEST_F(PlaneTest, AnUnknownTextureSkipsOnlyTheQuad)
+{
+    REQUIRE_GL(gl);
+    const int picture = AddFlat(200);
+    struct Case {
+        const char* what;
+        std::function<void(std::int32_t texture)> draw;
+    };
+    const Case cases[] = {
+        {"TexPlaneShow",
+         [](std::int32_t texture) {
+             TestParams params{texture, 100, 100, 50};
+             ProcTexPlaneShow(&params.block);
+         }},
+        {"TexPlaneFade",
+         [](std::int32_t texture) {
+             TestParams params{texture, 1.0f, 1.0f, 0.5f, 0.5f};
+             ProcTexPlaneFade(&params.block);
+         }},
+        {"TexPlaneFadeIn",
+         [](std::int32_t texture) {
+             TestParams params{texture, 100, 100, 0, 1000, 2000, 0, 0, -2000};
+             ProcTexPlaneFadeIn(&params.block);
+         }},
+    };
+    gTimeline.showTime = 1500;
+    // The state before each call differs from what every plane sets.
+    auto prepare = [&] {
+        PrepareFrame(64);
+        glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
+        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        c.draw(picture);
+        const PlaneState drawn = ReadPlaneState();
+        EXPECT_NE(At(32, 32).r, 64) << "the known texture draws";
+        for (std::int32_t unknown : {picture + 1, -1, 1 << 30}) {
+            SCOPED_TRACE(unknown);
+            prepare();
+            c.draw(unknown);
+            ExpectPixel(At(32, 32), {64, 64, 64}, "nothing drawn");
+            EXPECT_TRUE(ReadPlaneState() == drawn) << "matrices, colour and blending as with a known texture";
+            ExpectPlaneTestsOff();
+            EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        }
+    }
+}
+
+TEST_F(PlaneTest, APlaneAfterOneWithAnUnknownTextureDrawsUnderTheProjectionItLeft)
+{
+    REQUIRE_GL(gl);
+    const int picture = AddFlat(100);
+    // TexPlaneFadeIn draws under the projection left before it: the
+    // identity of a picture plane, even one whose texture is unknown. Under
+    // the frame's perspective its plane at depth 0 would not show at all.
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "TexPlaneFade" : "TexPlaneShow");
+        PrepareFrame(0);
+        if (fade) {
+            TestParams unknown{picture + 1, 1.0f, 1.0f, 0.5f, 1.0f};
+            ProcTexPlaneFade(&unknown.block);
+        } else {
+            TestParams unknown{picture + 1, 100, 100, 50};
+            ProcTexPlaneShow(&unknown.block);
+        }
+        gTimeline.showTime = 3000;
+        TestParams params{picture, 50, 50, 0, 1000, 2000, 500, 0, 0};
+        ProcTexPlaneFadeIn(&params.block);
+        ExpectPixel(At(48, 32), {100, 100, 100}, "inside the right half");
+        ExpectPixel(At(16, 32), {0, 0, 0}, "left of it");
+    }
 }
 
 }  // namespace
