@@ -7,8 +7,9 @@
 // error; stored scripts rely on the lenient compiler, so nothing is refused.
 #include "script/compiler.h"
 
-#include "datalib/datalib.h"
+#include "common/did_you_mean.h"
 #include "common/log.h"
+#include "datalib/datalib.h"
 #include "script/procedures.h"
 
 #include <cstdio>
@@ -53,6 +54,19 @@ void Report(int sourceLine, const std::string& message)
     std::fprintf(stderr, "script.txt:%d: %s\n", gCompiler.lineNumber, plain.c_str());
 }
 #define REPORT(message) Report(__LINE__, message)
+
+// A name that is no procedure: the report, then on the next line of standard
+// error the procedure it most likely mistypes, if one is close (names are
+// case-sensitive, so "clear" is a slip of "Clear").
+void ReportUnknownProcedure(int sourceLine, const std::string& message, const std::string& name)
+{
+    Report(sourceLine, message);
+    std::vector<std::string_view> names;
+    for (const Procedure& proc : gScript.procedures) names.push_back(proc.name);
+    std::string guess = DidYouMean(name, names);
+    if (!guess.empty()) std::fprintf(stderr, "script.txt:%d: did you mean %s?\n", gCompiler.lineNumber, guess.c_str());
+}
+#define REPORT_UNKNOWN_PROCEDURE(message, name) ReportUnknownProcedure(__LINE__, message, name)
 
 // Sends one warning to standard error and into gCompiler, never to the log:
 // the log carries only the engine's own texts.
@@ -461,7 +475,7 @@ bool CompileInit(LineParser& line)
     if (c == '(') {
         int index = FindProcedure(first);
         if (index < 0) {
-            REPORT(" : Unknow procedure - " + first + "\n");
+            REPORT_UNKNOWN_PROCEDURE(" : Unknow procedure - " + first + "\n", first);
             return false;
         }
         line.echo = first;
@@ -483,7 +497,7 @@ bool CompileInit(LineParser& line)
         }
         int index = FindProcedure(procName);
         if (index < 0) {
-            REPORT(" : Unknow procedure - " + procName + "\n");
+            REPORT_UNKNOWN_PROCEDURE(" : Unknow procedure - " + procName + "\n", procName);
             return false;
         }
         if (gScript.variables.size() >= static_cast<std::size_t>(kMaxVariables)) {
@@ -535,7 +549,7 @@ bool CompileCode(LineParser& line)
     }
     int index = FindProcedure(name);
     if (index < 0) {
-        REPORT(" : Unknow procedure '" + name + "'\n");
+        REPORT_UNKNOWN_PROCEDURE(" : Unknow procedure '" + name + "'\n", name);
         return false;
     }
     if (gScript.calls.size() >= static_cast<std::size_t>(kMaxTimedCalls)) {

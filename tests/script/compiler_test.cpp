@@ -73,6 +73,31 @@ TEST_F(ScriptTest, ParseOnlyPassFindsEveryErrorAtItsLine)
     }
 }
 
+TEST_F(ScriptTest, AnUnknownProcedureNamesTheNearestOneOnTheNextLine)
+{
+    struct Case {
+        const char* script;
+        const char* err;  // all of standard error
+    } cases[] = {
+        {".init\nclear()\n", "script.txt:2: Unknow procedure - clear\nscript.txt:2: did you mean Clear?\n"},
+        {".init\nx = flaot(1.0)\n", "script.txt:2: Unknow procedure - flaot\nscript.txt:2: did you mean float?\n"},
+        {".code\n0;100;SceneRendr(0, 0, 0, 0)\n",
+         "script.txt:2: Unknow procedure 'SceneRendr'\nscript.txt:2: did you mean SceneRender?\n"},
+        {".init\nNoSuch()\n", "script.txt:2: Unknow procedure - NoSuch\n"},
+        {".code\n0;100;Explode()\n", "script.txt:2: Unknow procedure 'Explode'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SetUp();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Compile(c.script), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        // The log keeps the show format's report alone.
+        EXPECT_NE(LogText().find("Unknow procedure"), std::string::npos) << LogText();
+        EXPECT_EQ(LogText().find("did you mean"), std::string::npos) << LogText();
+    }
+}
+
 TEST_F(ScriptTest, LimitsAreRejectedNotTruncated)
 {
     std::string params25 = "nothing(";
