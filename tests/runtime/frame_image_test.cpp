@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(FrameImage, TopRowFirstIntoAnRgbPng)
@@ -44,6 +46,60 @@ TEST(FrameImage, TopRowFirstIntoAnRgbPng)
     EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
     std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
+    EXPECT_EQ(back, rgb);
+}
+
+// The writer filters and compresses for speed: a picture with every kind of
+// row (noise, gradients, flat runs) and an odd width (rows not a multiple of
+// four bytes) must still decode to exactly the pixels read back.
+TEST(FrameImage, PngKeepsEveryPixelOfAVariedFrame)
+{
+    constexpr int kWidth = 157, kHeight = 96;
+    TestGLContext gl(kWidth, kHeight);
+    REQUIRE_GL(gl);
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &drawn[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+            seed = seed * 1664525u + 1013904223u;
+            if (y < kHeight / 3) {  // noise
+                p[0] = static_cast<std::uint8_t>(seed >> 24);
+                p[1] = static_cast<std::uint8_t>(seed >> 16);
+                p[2] = static_cast<std::uint8_t>(seed >> 8);
+            } else if (y < 2 * kHeight / 3) {  // gradients, with a little noise
+                p[0] = static_cast<std::uint8_t>(x * 255 / (kWidth - 1));
+                p[1] = static_cast<std::uint8_t>(y * 5 + (seed >> 30));
+                p[2] = static_cast<std::uint8_t>(255 - x);
+            } else {  // flat bands
+                p[0] = p[1] = p[2] = static_cast<std::uint8_t>(x < kWidth / 2 ? 0 : 200);
+            }
+        }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glRasterPos2i(-1, -1);  // the lower-left corner under the default matrices
+    glDrawPixels(kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, drawn.data());
+
+    std::vector<std::uint8_t> rgb;
+    ReadFrameRGB(kWidth, kHeight, rgb);
+    ASSERT_EQ(rgb.size(), drawn.size());
+    // glDrawPixels takes rows bottom-up; the read-back gives them top-down.
+    const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_TRUE(std::equal(rgb.begin() + y * rowBytes, rgb.begin() + (y + 1) * rowBytes,
+                               drawn.begin() + (kHeight - 1 - y) * rowBytes))
+            << "row " << y;
+
+    TempDir dir;
+    std::string path = (dir.Path() / "varied.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePngRGB(path, kWidth, kHeight, rgb, error)) << error;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(kWidth));
     EXPECT_EQ(back, rgb);
 }
 
