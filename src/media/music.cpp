@@ -25,7 +25,7 @@ std::optional<std::filesystem::path> FindMusicFile()
     return path;
 }
 
-int MusicInit(SDL_Window*)
+int MusicInit(SDL_Window*, bool heard)
 {
     if (!gMusicSettings.enabled) return 1;
     std::string error;
@@ -37,8 +37,9 @@ int MusicInit(SDL_Window*)
         return 0;
     }
     if (!gMusic.audio->openOutput(error)) {
-        std::fprintf(stderr, "miraveld: no audio device to play the music on (%s); the show plays silently\n",
-                     error.c_str());
+        if (heard)
+            std::fprintf(stderr, "miraveld: no audio device to play the music on (%s); the show plays silently\n",
+                         error.c_str());
         Log() << "ERROR: Can't initialize BASS sound system\n";
         return 0;
     }

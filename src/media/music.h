@@ -39,9 +39,10 @@ std::optional<std::filesystem::path> FindMusicFile();
 // (FindMusicFile). 1 on success or without music; 0 after logging the
 // failure, with a file that is missing or does not play warned about, and
 // without an audio device one line on standard error saying the show plays
-// silently. `window` is not needed by the mixer; it stays for the call's
-// place in start-up.
-int MusicInit(SDL_Window* window);
+// silently, unless `heard` is false: a run whose sound nobody hears (played
+// without a screen, or recorded) loses nothing by it. `window` is not needed
+// by the mixer; it stays for the call's place in start-up.
+int MusicInit(SDL_Window* window, bool heard = true);
 
 // Starts the loaded music at the start position (bytes at 88200 per second
 // of show time) at the script's volume, without playing its beginning

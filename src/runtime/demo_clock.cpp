@@ -24,11 +24,11 @@ void DemoClock::Reset(double offset)
     startCount -= static_cast<std::int64_t>(static_cast<double>(frequency) * offset);
 }
 
-int CaptureFrameNear(double seconds, int limit)
+int CaptureFrameAt(double seconds)
 {
     float time = 0.0f;
     int frame = 0;
-    while (frame < limit) {
+    while (frame < kLatestFrame) {
         float next = time + kCaptureFrameStep;
         if (next > seconds) return next - seconds < seconds - time ? frame + 1 : frame;
         time = next;

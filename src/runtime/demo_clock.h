@@ -21,14 +21,23 @@ struct DemoClock {
     void Reset(double offset);
 };
 
-// Capture mode: every frame advances the show by exactly this step, added
-// in single precision, however long the frame took.
+// Frames, one numbering for everything that names one (--frames,
+// --start-at, the preview's HUD and its frame steps): frame N is drawn at
+// the N-th step of kCaptureFrameStep from 0, added in single precision as
+// a whole capture adds them, however long the frame took. The steps drift
+// from N x 0.04 s: frame 50 falls a hair before 2 s, frame 44987 is the
+// one nearest 1800 s.
 constexpr float kCaptureFrameStep = 0.04f;
 
-// The show time at which capture frame `frame` is drawn: `frame` steps of
-// kCaptureFrameStep from 0, added in single precision as a whole capture
-// adds them, so that a capture that starts later draws each frame at the
-// very time a whole run draws it (frame 50 falls a hair before 2 s).
+// The latest show time --start-at and a preview's seeks reach, in seconds:
+// a day. (A script whose last call "never ends" would otherwise have its
+// last frame counted out over hundreds of millions of steps.)
+constexpr double kLatestShowTime = 86400.0;
+
+// The highest frame number counted: a day of frames.
+constexpr int kLatestFrame = static_cast<int>(kLatestShowTime) * kCaptureRate;
+
+// The show time at which frame `frame` is drawn.
 constexpr float CaptureFrameTime(int frame)
 {
     float time = 0.0f;
@@ -36,24 +45,11 @@ constexpr float CaptureFrameTime(int frame)
     return time;
 }
 
-// The capture frame nearest to `seconds` of show time at 25 frames a
-// second: where --start-at begins a capture.
-inline int CaptureFrameAt(double seconds)
-{
-    return static_cast<int>(std::lround(seconds * kCaptureRate));
-}
-
-// The capture frame whose time (CaptureFrameTime) is nearest to `seconds`,
-// at most `limit`: the frame a recording draws there, however far its
-// single-precision steps have drifted from N x 0.04 s (over a minute after a
-// few minutes of show). Counted out step by step: a few milliseconds for a
-// day of show time.
-int CaptureFrameNear(double seconds, int limit);
-
-// The latest show time --start-at and a preview's seeks reach, in seconds:
-// a day. (A script whose last call "never ends" would otherwise have its
-// last frame counted out over hundreds of millions of steps.)
-constexpr double kLatestShowTime = 86400.0;
+// The frame whose time (CaptureFrameTime) is nearest to `seconds` (the
+// earlier of two as near), at most kLatestFrame: where --start-at begins,
+// and the frame the HUD names. Counted out step by step: a few
+// milliseconds for a day of show time.
+int CaptureFrameAt(double seconds);
 
 // A capture without a set length ends after the frame that takes the show
 // time past this many seconds.

@@ -2,8 +2,8 @@
 // display lists.
 #include "runtime/hud.h"
 
-#include "render/gl_extensions.h"
 #include "runtime/demo_clock.h"
+#include "runtime/overlay_drawing.h"
 #include "runtime/runtime_state.h"
 
 #include <GL/gl.h>
@@ -59,7 +59,8 @@ std::string PartText(const HudFacts& facts)
 {
     if (facts.partCount == 0) return "no timed calls";
     if (facts.part < 0) return "after the last part";
-    std::string text = "part " + std::to_string(facts.part + 1) + "/" + std::to_string(facts.partCount) + "  " +
+    // Numbered from 0, as `check` lists them.
+    std::string text = "part " + std::to_string(facts.part) + " of 0-" + std::to_string(facts.partCount - 1) + "  " +
                        Hundredths(facts.partStart) + "-" + Hundredths(facts.partEnd) + " s:";
     if (facts.calls.empty()) text += " no calls";
     for (const std::string& call : facts.calls) text += " " + call;
@@ -77,34 +78,6 @@ void DrawText(const std::string& text, int x, int y)
     glCallLists(static_cast<GLsizei>(shown.size()), GL_UNSIGNED_BYTE, shown.data());
 }
 
-// Nothing the show may have switched on touches the text: the bitmaps are
-// plain colour on every pixel they cover.
-void PlainDrawingState(int width, int height)
-{
-    for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) {
-        if (gGLExtensions.glActiveTextureARB)
-            gGLExtensions.glActiveTextureARB(unit);
-        else if (unit != GL_TEXTURE0_ARB)
-            continue;
-        glDisable(GL_TEXTURE_1D);
-        glDisable(GL_TEXTURE_2D);
-        for (GLenum coordinate : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-            glDisable(coordinate);
-    }
-    for (GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_BLEND, GL_FOG,
-                              GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_INDEX_LOGIC_OP, GL_COLOR_MATERIAL})
-        glDisable(capability);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
 }  // namespace
 
 int HudColumns(int width)
@@ -116,8 +89,10 @@ int HudColumns(int width)
 std::vector<HudLine> HudLines(const HudFacts& facts, int columns)
 {
     std::vector<HudLine> lines;
+    // The time in hundredths as the timeline is handed it (RunTimeline gets
+    // the same single-precision product).
     std::string time = Hundredths(static_cast<double>(facts.showTime * 100.0f)) + " s   frame " +
-                       std::to_string(CaptureFrameNear(facts.showTime, CaptureFrameAt(kLatestShowTime)));
+                       std::to_string(CaptureFrameAt(facts.showTime));
     if (facts.paused) time += "   paused";
     AddWrapped(lines, time, false, columns);
     AddWrapped(lines, PartText(facts), false, columns);
@@ -129,11 +104,19 @@ std::vector<HudLine> HudLines(const HudFacts& facts, int columns)
     return lines;
 }
 
+int HudBandHeight(std::size_t lineCount)
+{
+    return lineCount == 0 ? 0 : kMargin + static_cast<int>(lineCount) * kLineHeight + kMargin / 2;
+}
+
 void DrawHud(const std::vector<HudLine>& lines, int width, int height)
 {
     if (gFont.base == 0 || lines.empty()) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    PlainDrawingState(width, height);
+    BeginOverlayDrawing(width, height);
+    // The band hides whatever the show left there: a show that never clears
+    // its letterbox bars would otherwise keep every earlier frame's text.
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glRecti(0, height - HudBandHeight(lines.size()), width, height);
     glListBase(gFont.base - kFirstChar);
     int y = height - kMargin - kAscent;
     for (const HudLine& line : lines) {
@@ -146,11 +129,5 @@ void DrawHud(const std::vector<HudLine>& lines, int width, int height)
         DrawText(line.text, kMargin, y);
         y -= kLineHeight;
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    // The attributes bring back the matrix mode, the viewport, the enables,
-    // the list base, the colour and the active texture unit.
-    glPopAttrib();
+    EndOverlayDrawing();
 }

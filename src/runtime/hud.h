@@ -1,9 +1,11 @@
-// The preview's HUD: a few lines of text over the top left of the show,
-// drawn with the show's font display lists (font.h) after the frame's
-// calls, so that nothing the show copies from the screen holds it. What it
-// says: the show time (seconds and hundredths, and the number of the capture
-// frame nearest to it, as --frames numbers them), the timeline part and its calls by name, the frames per
-// second, and the last warning or the error of a failed reload.
+// The preview's HUD: a few lines of text on a black band across the top of
+// the window, drawn with the show's font display lists (font.h) after the
+// frame's calls, so that nothing the show copies from the screen holds it.
+// What it says: the show time the timeline ran the frame at (seconds and
+// hundredths, as the timeline takes them) and the number of the frame
+// nearest to it (demo_clock.h), "paused" while paused, the timeline part
+// (numbered from 0 as `check` lists them) and its calls by name, the frames
+// per second, and the last warning or the error of a failed reload.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +37,13 @@ std::vector<HudLine> HudLines(const HudFacts& facts, int columns);
 // How many characters of the font fit across `width` pixels (at least 1).
 int HudColumns(int width);
 
-// Draws `lines` over the top left of a window of width x height pixels,
-// white (alerts yellow) on a black shadow. Needs a current GL context and
+// How many rows at the top of the window the band of `lineCount` lines
+// covers (0 for none).
+int HudBandHeight(std::size_t lineCount);
+
+// Draws `lines` at the top left of a window of width x height pixels, white
+// (alerts yellow) with a black shadow, on an opaque black band across the
+// window (HudBandHeight rows). Needs a current GL context and
 // the font lists (nothing is drawn without them). Every piece of GL state it
 // changes is put back: the show's next frame finds the state its own calls
 // left.

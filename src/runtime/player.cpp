@@ -36,6 +36,10 @@ namespace {
 
 constexpr int kEscape = 27;
 
+// A paused preview shows its picture again at least this often (ms), for a
+// window uncovered meanwhile.
+constexpr int kHeldPictureWait = 20;
+
 // Paths on the command line are relative to the folder the command was
 // started in; the show then runs in its own folder.
 void AnchorCommandLinePaths(PlayOptions& options)
@@ -82,23 +86,34 @@ bool CaptureLengthReached(int frame)
     return seconds > 0 ? run >= seconds * kCaptureRate : run >= CaptureFrameTotal();
 }
 
-// What ended a capture run after frame `lastFrame`, for the frames of
-// --frames that it did not draw.
-std::string CaptureEndText(int lastFrame)
+// The --record-seconds that make a capture from its first frame reach
+// frame `frame`.
+int SecondsToReach(int frame)
 {
-    char text[160];
+    return (frame + 1 - gPlayer.firstFrame + kCaptureRate - 1) / kCaptureRate;
+}
+
+// What ended a capture run after frame `lastFrame`, for the frames of
+// --frames up to `wanted` that it did not draw.
+std::string CaptureEndText(int lastFrame, int wanted)
+{
+    char text[200];
     int seconds = gPlayer.options.recordSeconds;
     if (gPlayer.timelineOver)
         std::snprintf(text, sizeof text, "the show ends at frame %d (%.2f s)", lastFrame,
-                      static_cast<double>(lastFrame) * kCaptureFrameStep);
+                      static_cast<double>(CaptureFrameTime(lastFrame)));
     else if (seconds > 0 && CaptureLengthReached(lastFrame))
         std::snprintf(text, sizeof text, "--record-seconds %d ends the capture at frame %d", seconds, lastFrame);
     else if (CaptureLengthReached(lastFrame) && gPlayer.firstFrame > 0)
-        std::snprintf(text, sizeof text, "the capture ends at frame %d (its %g-second limit from frame %d)",
-                      lastFrame, static_cast<double>(kCaptureEndSeconds), gPlayer.firstFrame);
+        std::snprintf(text, sizeof text,
+                      "the capture ends at frame %d (its %g-second limit from frame %d; --record-seconds %d "
+                      "reaches frame %d)",
+                      lastFrame, static_cast<double>(kCaptureEndSeconds), gPlayer.firstFrame, SecondsToReach(wanted),
+                      wanted);
     else if (CaptureLengthReached(lastFrame))
-        std::snprintf(text, sizeof text, "the capture ends at frame %d (its %g-second limit)", lastFrame,
-                      static_cast<double>(kCaptureEndSeconds));
+        std::snprintf(text, sizeof text,
+                      "the capture ends at frame %d (its %g-second limit; --record-seconds %d reaches frame %d)",
+                      lastFrame, static_cast<double>(kCaptureEndSeconds), SecondsToReach(wanted), wanted);
     else
         std::snprintf(text, sizeof text, "the run was stopped at frame %d", lastFrame);
     return text;
@@ -111,7 +126,7 @@ bool ReportFramesNotDrawn()
     const PlayOptions& options = gPlayer.options;
     int lastDrawn = gPlayer.capturedFrames - 1;
     if (options.pngDir.empty() || gPlayer.outputFailed || lastDrawn >= options.lastFrame) return true;
-    std::string end = CaptureEndText(lastDrawn);
+    std::string end = CaptureEndText(lastDrawn, options.lastFrame);
     if (lastDrawn < options.firstFrame) {
         std::fprintf(stderr, "miraveld: --frames %d-%d: nothing written: %s\n", options.firstFrame,
                      options.lastFrame, end.c_str());
@@ -251,7 +266,9 @@ int RunPlayer(const PlayOptions& commandLine)
     CaptureStart();
 
     Log() << "Musicinit\n";
-    MusicInit(gWindow.window);
+    // Nothing is heard of a show played headless or recorded (--record-music
+    // takes the sound from the file): a missing audio device goes unsaid.
+    MusicInit(gWindow.window, !IsHeadless() && !gDisplay.captureAvi);
     if (!gDisplay.windowReady) return StartupFailed("no window was created (the script must call CreateWin)");
 
     Log() << "Building fonts\n";
@@ -276,14 +293,17 @@ int RunPlayer(const PlayOptions& commandLine)
         if (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 quit = true;
-            } else {
-                HandleWindowEvent(event);
-                if (options.preview) PreviewHandleEvent(event);
+                continue;
             }
-            continue;
+            HandleWindowEvent(event);
+            if (options.preview) PreviewHandleEvent(event);
+            // A key that moved a paused preview gets its frame before the next key.
+            if (!options.preview || !gPreview.frameDue) continue;
         }
-        // The frame of the pass that sees Escape is still run and shown.
-        if (gInput.keyState[kEscape]) quit = true;
+        // The frame of the pass that sees Escape is still run and shown. A
+        // tap since the last frame counts, even if the key is up again.
+        if (gInput.keyState[kEscape] || gInput.keyPressed[kEscape]) quit = true;
+        gInput.keyPressed = {};
         if (gInput.appActive) {
             if (options.preview) {
                 PreviewFrame(time);
@@ -294,6 +314,8 @@ int RunPlayer(const PlayOptions& commandLine)
             }
         }
         SwapWindowBuffers();
+        // A held picture needs no redrawing before the next key.
+        if (options.preview && PreviewHolding()) SDL_WaitEventTimeout(nullptr, kHeldPictureWait);
     }
 
     if (options.preview) StopPreview();

@@ -10,6 +10,7 @@
 #include "runtime/font.h"
 #include "runtime/gl_window.h"
 #include "runtime/hud.h"
+#include "runtime/overlay_drawing.h"
 #include "runtime/player.h"
 #include "runtime/runtime_state.h"
 #include "script/compiler.h"
@@ -37,6 +38,10 @@ constexpr const char* kScriptName = "script.txt";
 
 // The frame rate is averaged over this long.
 constexpr std::chrono::milliseconds kFpsPeriod{500};
+
+// The HUD's band is cleared from the show's next frames as long as a buffer
+// of the swap chain may still hold it (start-up clears as many).
+constexpr std::size_t kSwapChainLength = std::tuple_size_v<decltype(PreviewState::hudBandRows)>;
 
 // Watches script.txt, the loose files the show has read since the last
 // call, and the music file.
@@ -134,7 +139,49 @@ void ResetForReload()
     gPreview.lastWarning.clear();
     gPreview.dataWarningsSeen = 0;
     gPreview.compilerWarningsSeen = 0;
+    // The picture's texture went with the context; the new one starts black.
+    gPreview.picture = FramePicture{};
+    gPreview.hudBandRows = {};
     TakeLooseFilesRead();
+}
+
+// Before the show draws a frame: the rows that the HUD's band may still
+// cover in this buffer are black again, so that a show that does not clear
+// them (or draws over what it left) never meets an earlier frame's text.
+void ClearEarlierHudBands()
+{
+    int rows = *std::max_element(gPreview.hudBandRows.begin(), gPreview.hudBandRows.end());
+    if (rows > 0 && gWindow.glContext) ClearTopRows(rows, gDisplay.displayWidth, gDisplay.displayHeight);
+}
+
+// After a frame: the band it got (0 for none) becomes the newest one.
+void NoteHudBand(int rows)
+{
+    auto& bands = gPreview.hudBandRows;
+    std::copy_backward(bands.begin(), bands.end() - 1, bands.end());
+    bands.front() = rows;
+}
+
+// Runs the show's frame at the time the preview is at (the end of the show
+// pauses it on its last frame), and keeps the picture.
+void DrawShowFrame(float& time)
+{
+    time = PreviewShowTime();
+    if (!gTimeline.parts.empty() && static_cast<double>(time * 100.0f) >= gTimeline.parts.back()->end) {
+        PreviewSetPaused(true);
+        PreviewSeekTo(PreviewLastTime());
+        time = PreviewShowTime();
+    }
+    ClearEarlierHudBands();
+    // Without parts nothing would draw over what the window last held.
+    if (gTimeline.parts.empty() && gWindow.glContext)
+        ClearTopRows(gDisplay.displayHeight, gDisplay.displayWidth, gDisplay.displayHeight);
+    RunTimeline(time * 100.0f);
+    MusicFollow(time);
+    gPreview.frameDue = false;
+    gPreview.frameDrawn = true;
+    gPreview.shownTime = time;
+    if (gWindow.glContext) KeepFramePicture(gPreview.picture, gDisplay.displayWidth, gDisplay.displayHeight);
 }
 
 }  // namespace
@@ -162,11 +209,10 @@ float PreviewLastTime()
 {
     if (gTimeline.parts.empty()) return 0.0f;
     const std::int32_t end = gTimeline.parts.back()->end;
-    const int limit = CaptureFrameAt(kLatestShowTime);
     // Counted out as a capture counts: the timeline takes each time in
     // hundredths as the frame loop hands it over.
     float time = 0.0f;
-    for (int frame = 0; frame < limit; ++frame) {
+    for (int frame = 0; frame < kLatestFrame; ++frame) {
         float next = time + kCaptureFrameStep;
         if (static_cast<double>(next * 100.0f) >= end) break;
         time = next;
@@ -181,10 +227,9 @@ double PreviewSeekTarget(double now, double delta, float last)
 
 float PreviewStepTarget(float now, int frames, float last)
 {
-    const int limit = CaptureFrameAt(kLatestShowTime);
-    int lastFrame = CaptureFrameNear(last, limit);
+    int lastFrame = CaptureFrameAt(last);
     if (CaptureFrameTime(lastFrame) > last) --lastFrame;
-    int frame = std::clamp(CaptureFrameNear(now, limit) + frames, 0, std::max(0, lastFrame));
+    int frame = std::clamp(CaptureFrameAt(now) + frames, 0, std::max(0, lastFrame));
     return CaptureFrameTime(frame);
 }
 
@@ -216,7 +261,8 @@ void PreviewSetPaused(bool paused)
 {
     if (paused == gPreview.paused) return;
     if (paused) {
-        gPreview.pausedTime = PreviewShowTime();
+        // The time of the picture on the screen, which the pause holds.
+        gPreview.pausedTime = gPreview.frameDrawn ? gPreview.shownTime : PreviewShowTime();
         gPreview.paused = true;
         MusicPause();
         return;
@@ -231,6 +277,7 @@ void PreviewSeekTo(double seconds)
     seconds = PreviewSeekTarget(seconds, 0.0, PreviewLastTime());
     if (gPreview.paused) {
         gPreview.pausedTime = static_cast<float>(seconds);
+        gPreview.frameDue = true;
         return;
     }
     gClock.Reset(seconds);
@@ -241,6 +288,15 @@ void PreviewStepFrames(int frames)
 {
     PreviewSetPaused(true);
     gPreview.pausedTime = PreviewStepTarget(gPreview.pausedTime, frames, PreviewLastTime());
+    gPreview.frameDue = true;
+}
+
+bool PreviewHolding()
+{
+    if (!gPreview.paused || gPreview.frameDue || !gPreview.frameDrawn) return false;
+    const FramePicture& picture = gPreview.picture;
+    return !gWindow.glContext || (picture.texture && picture.width == gDisplay.displayWidth &&
+                                  picture.height == gDisplay.displayHeight);
 }
 
 bool PreviewReload()
@@ -253,6 +309,8 @@ bool PreviewReload()
     }
     std::string title = gWindow.window ? SDL_GetWindowTitle(gWindow.window) : "";
     ResetForReload();
+    // Whatever comes of it, the show's frame at the time is drawn anew.
+    gPreview.frameDue = true;
     bool built = BuildShow() != 0;
     // BuildShow has said on standard error why it failed.
     bool printed = !built;
@@ -275,7 +333,7 @@ bool PreviewReload()
     }
     gDisplay.fullScreen = 0;
     if (gWindow.glContext) BuildFont();
-    MusicInit(gWindow.window);
+    MusicInit(gWindow.window, !IsHeadless());
     if (!gPreview.paused) {
         gClock.Reset(time);
         MusicPlayAt(time);
@@ -316,26 +374,21 @@ void PreviewHandleEvent(const SDL_Event& event)
 void PreviewFrame(float& time)
 {
     if (FileWatchDue(gPreview.watch, std::chrono::steady_clock::now())) PreviewReload();
-    time = PreviewShowTime();
-    if (!gTimeline.parts.empty() && static_cast<double>(time * 100.0f) >= gTimeline.parts.back()->end) {
-        PreviewSetPaused(true);
-        PreviewSeekTo(PreviewLastTime());
-        time = PreviewShowTime();
+    if (PreviewHolding()) {
+        // Paused: no procedure runs; the picture they drew is shown again.
+        time = gPreview.shownTime;
+        if (gWindow.glContext) DrawFramePicture(gPreview.picture, gDisplay.displayWidth, gDisplay.displayHeight);
+    } else {
+        DrawShowFrame(time);
     }
-    // Without parts nothing would draw over what the window last held.
-    if (gTimeline.parts.empty() && gWindow.glContext) {
-        glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glPopAttrib();
-    }
-    RunTimeline(time * 100.0f);
-    MusicFollow(time);
     WatchShowFiles(false);
     CountFrame();
     NoteNewWarnings();
-    if (gPreview.hudShown && gWindow.glContext)
-        DrawHud(HudLines(CurrentHudFacts(time), HudColumns(gDisplay.displayWidth)), gDisplay.displayWidth,
-                gDisplay.displayHeight);
+    int band = 0;
+    if (gPreview.hudShown && gWindow.glContext) {
+        std::vector<HudLine> lines = HudLines(CurrentHudFacts(time), HudColumns(gDisplay.displayWidth));
+        DrawHud(lines, gDisplay.displayWidth, gDisplay.displayHeight);
+        if (gFont.base != 0) band = HudBandHeight(lines.size());
+    }
+    NoteHudBand(band);
 }

@@ -1,10 +1,16 @@
 // The preview (--preview): the show in a window that its author drives with
 // keys while editing it. Space pauses and resumes the show clock and the
 // music together; Left/Right seek 5 s, Page Up/Page Down 30 s, Home goes
-// back to 0; Shift+Left/Right step one capture frame (0.04 s) and leave the
-// show paused; R reloads the script; H shows and hides the HUD (hud.h). With
-// --watch a change to script.txt or to a loose file the show read reloads it
-// too. Escape ends, as in plain play.
+// back to 0; Shift+Left/Right step one frame (0.04 s, demo_clock.h) from the
+// one on the screen and leave the show paused; R reloads the script; H
+// shows and hides the HUD (hud.h). With --watch a change to script.txt or to
+// a loose file the show read reloads it too. Escape ends, as in plain play.
+//
+// Paused, the show holds the picture that was on the screen: the last frame
+// drawn is kept (overlay_drawing.h) and shown again with the HUD over it,
+// and no procedure runs, so that effects with a history (motion blur,
+// particles) stay as they were. A key that moves the time while paused, and
+// a reload, draw one frame at the new time, which is then held.
 //
 // A reload first compiles the script in a parse-only pass that runs no
 // procedure: if that fails, the old show plays on and the error is shown in
@@ -46,9 +52,9 @@ float PreviewLastTime();
 // Where a seek from `now` by `delta` seconds lands: between 0 and `last`.
 double PreviewSeekTarget(double now, double delta, float last);
 
-// Where a step of `frames` capture frames from `now` lands: the capture
-// time (as a recording reaches it) of the capture frame nearest to `now`,
-// moved by `frames`, between frame 0 and `last`.
+// Where a step of `frames` frames from `now` lands: the time of the frame
+// nearest to `now` (the one the HUD names), moved by `frames`, between
+// frame 0 and `last`.
 float PreviewStepTarget(float now, int frames, float last);
 
 // Starts the preview at the time the clock shows: playing, the HUD hidden;
@@ -61,16 +67,20 @@ void StopPreview();
 // The show time of the frame to draw: the clock's, or the paused time.
 float PreviewShowTime();
 
-// Pauses (the clock's time is kept and the music silenced) or resumes
-// (clock and music go on from the paused time).
+// Pauses at the time of the frame on the screen (the music silenced) or
+// resumes (clock and music go on from the paused time).
 void PreviewSetPaused(bool paused);
 
 // Moves the show to `seconds` (kept between 0 and PreviewLastTime), the
 // music with it while playing.
 void PreviewSeekTo(double seconds);
 
-// Pauses, and steps the paused time by `frames` capture frames.
+// Pauses, and steps the paused time by `frames` frames.
 void PreviewStepFrames(int frames);
+
+// True while the preview holds its picture: the next PreviewFrame runs no
+// procedure (and the player may wait for a key meanwhile).
+bool PreviewHolding();
 
 // Reloads the show from its script (see above), keeping the show time and
 // whether it is paused. False when the script failed: after the parse-only
@@ -82,6 +92,7 @@ bool PreviewReload();
 void PreviewHandleEvent(const SDL_Event& event);
 
 // One frame of the preview at the show time it sets into `time`: a due
-// --watch reload first, then the timeline, the music catching up, the HUD.
-// The end of the show pauses it on its last frame instead of ending it.
+// --watch reload first, then the timeline and the music catching up (or,
+// holding, the held picture), then the HUD. The end of the show pauses it
+// on its last frame instead of ending it.
 void PreviewFrame(float& time);

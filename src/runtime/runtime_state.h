@@ -8,6 +8,7 @@
 #include "runtime/demo_clock.h"
 #include "runtime/file_watch.h"
 #include "runtime/options.h"
+#include "runtime/overlay_drawing.h"
 
 #include <array>
 #include <chrono>
@@ -39,7 +40,10 @@ extern DisplaySettings gDisplay;
 
 struct InputState {
     bool appActive = true;
-    std::array<std::uint8_t, 256> keyState{};
+    std::array<std::uint8_t, 256> keyState{};  // 1 while the key is down
+    // 1 once the key was pressed since the player's last frame, even if it
+    // is up again: a tap between two frames still counts.
+    std::array<std::uint8_t, 256> keyPressed{};
 };
 extern InputState gInput;
 
@@ -67,7 +71,14 @@ extern FontState gFont;
 struct PreviewState {
     bool paused = false;
     float pausedTime = 0.0f;   // the show time drawn while paused, seconds
+    bool frameDue = false;     // paused, the time moved: one frame is drawn there, then held
+    bool frameDrawn = false;   // a frame has been drawn at shownTime
+    float shownTime = 0.0f;    // the show time of the last frame drawn
+    FramePicture picture;      // that frame, held while paused
     bool hudShown = false;
+    // The rows the HUD's band covered in each of the last frames, newest
+    // first: one a buffer of the swap chain, which may still hold it.
+    std::array<int, 3> hudBandRows{};
     std::string reloadError;   // why the last reload failed; empty after one that worked
     std::string lastWarning;   // the newest warning about the show, as standard error had it
     std::size_t dataWarningsSeen = 0;      // data warnings already taken into lastWarning

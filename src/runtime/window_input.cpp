@@ -67,7 +67,9 @@ void HandleWindowEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         int vk = VirtualKeyOf(event.key.keysym.sym);
-        if (vk > 0) gInput.keyState[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
+        if (vk <= 0) break;
+        gInput.keyState[vk] = event.type == SDL_KEYDOWN ? 1 : 0;
+        if (event.type == SDL_KEYDOWN) gInput.keyPressed[vk] = 1;
         break;
     }
     case SDL_MOUSEMOTION: {

@@ -79,21 +79,24 @@ TEST(MusicShow, AMissingFileIsLoggedAndTheShowRunsSilently)
     EXPECT_EQ(show.log.find("WARNING"), std::string::npos) << show.log;
 }
 
-TEST(MusicShow, WithoutAnAudioDeviceOneLineSaysTheShowPlaysSilently)
+TEST(MusicShow, WithoutAnAudioDeviceARunNobodyHearsSaysNothingOfIt)
 {
+    // Played headless or recorded, nothing is heard anyway (the preview's
+    // window test sees the line of a show that would be heard).
     TempDir show;
     show.Write("script.txt", ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\n.code\n0;20;Clear()\n.end\n");
     show.Write("tune.wav", IndexedWav(44100));
     const std::string player = "'" + std::string(MIRAVELD_BINARY) + "' --headless '" + show.Path().string() + "'";
-    RunResult r = RunCommand("SDL_AUDIODRIVER=no-such-driver " + player);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.err.starts_with("miraveld: no audio device to play the music on (SDL: ")) << r.err;
-    EXPECT_TRUE(r.err.ends_with("); the show plays silently\n")) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    for (const std::string& options : {std::string(), " --record '" + (show.Path() / "out.avi").string() + "'"}) {
+        SCOPED_TRACE(options);
+        RunResult r = RunCommand("SDL_AUDIODRIVER=no-such-driver " + player + options);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("no audio device"), std::string::npos) << r.err;
+    }
 
     // ALSA on a machine without a sound card: libasound's own complaints are
-    // not printed, only the one line (nothing at all where a card plays it).
-    r = RunCommand("SDL_AUDIODRIVER=alsa " + player);
+    // not printed.
+    RunResult r = RunCommand("SDL_AUDIODRIVER=alsa " + player);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
     EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

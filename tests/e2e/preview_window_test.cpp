@@ -17,6 +17,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -55,11 +56,12 @@ protected:
 
     // Starts the preview of the show folder (no offscreen driver: a real
     // window) and waits for its window and its first frames.
-    void Start(const std::string& options = "")
+    // `environment`: settings for the player ("NAME=value ...").
+    void Start(const std::string& options = "", const std::string& environment = "")
     {
-        player = std::make_unique<BackgroundCommand>("env -u SDL_VIDEODRIVER '" + std::string(MIRAVELD_BINARY) +
-                                                     "' --preview " + options + " --log '" + log.string() + "' '" +
-                                                     show.Path().string() + "'");
+        player = std::make_unique<BackgroundCommand>("env -u SDL_VIDEODRIVER " + environment + " '" +
+                                                     std::string(MIRAVELD_BINARY) + "' --preview " + options +
+                                                     " --log '" + log.string() + "' '" + show.Path().string() + "'");
         window = FindProcessWindow(player->Pid(), 20s);
         ASSERT_NE(window, 0u) << player->Err();
         ASSERT_TRUE(WaitFor([&] { return ReadFileText(log).find("Reseting timer") != std::string::npos; }, 20s))
@@ -179,6 +181,37 @@ TEST_F(PreviewWindow, SpacePausesThePictureAndHShowsTheHud)
         WindowPicture plain = Shot();
         return std::all_of(plain.rgb.begin(), plain.rgb.begin() + topBar, [](std::uint8_t v) { return v == 0; });
     }, 10s));
+}
+
+TEST_F(PreviewWindow, PausedMotionBlurKeepsItsTrailForTwoSeconds)
+{
+    const fs::path example = fs::path(MIRAVELD_SOURCE_DIR) / "examples" / "motion-blur";
+    for (const auto& entry : fs::directory_iterator(example)) fs::copy(entry.path(), show.Path() / entry.path().filename());
+    Start("--start-at 0.3");
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(TypeKeys(window, "space"));
+    std::this_thread::sleep_for(300ms);
+    WindowPicture paused = Shot();
+    // The ball and its trail: more than the ball's own pixels are lit.
+    const auto lit = std::count_if(paused.rgb.begin(), paused.rgb.end(), [](std::uint8_t v) { return v > 30; });
+    EXPECT_GT(lit, 3000);
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(250ms);
+        ASSERT_EQ(Shot().rgb, paused.rgb) << "after " << (i + 1) * 250 << " ms";
+    }
+}
+
+TEST_F(PreviewWindow, WithoutAnAudioDeviceOneLineSaysTheShowPlaysSilently)
+{
+    show.Write("script.txt", ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\n.code\n0;6000;Clear()\n.end\n");
+    show.Write("tune.wav", std::string(44, '\0'));
+    Start("", "SDL_AUDIODRIVER=no-such-driver");
+    const std::string err = player->Err();
+    const std::string start = "miraveld: no audio device to play the music on (SDL: ";
+    const std::string end = "); the show plays silently\n";
+    ASSERT_TRUE(err.starts_with(start)) << err;
+    const std::size_t lineEnd = err.find('\n');
+    EXPECT_EQ(err.substr(0, lineEnd + 1).ends_with(end), true) << err;
 }
 
 TEST_F(PreviewWindow, ReloadShowsTheEditedScriptAndKeepsTheShowOnABrokenOne)

@@ -76,8 +76,10 @@ TEST(StartAt, CaptureLengthCountsFromTheFirstFrame)
         int last;         // the last frame written
         const char* end;  // what ended the capture, on standard error
     };
-    for (Case c : {Case{"--start-at 2", 549, "the capture ends at frame 549 (its 20-second limit from frame 50)"},
-                   Case{"--start-at 2 --record-seconds 1", 74, "--record-seconds 1 ends the capture at frame 74"}}) {
+    for (Case c : {Case{"--start-at 2", 549,
+                        "the capture ends at frame 549 (its 20-second limit from frame 50; --record-seconds 39 "
+                        "reaches frame 1000)\n"},
+                   Case{"--start-at 2 --record-seconds 1", 74, "--record-seconds 1 ends the capture at frame 74\n"}}) {
         SCOPED_TRACE(c.options);
         fs::remove_all(work.Path() / "frames");
         RunResult r = RunMiraveld(std::string("--headless --mode 64x48x32 --frames 50-1000 --png-dir frames ") +
@@ -99,6 +101,33 @@ TEST(StartAt, CaptureLengthCountsFromTheFirstFrame)
     RunResult r = RunMiraveld("--headless --frames 0-60 --png-dir frames --start-at 2 " + show, work.Path().string());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--frames 0-60 starts before frame 50, where --start-at begins"), std::string::npos) << r.err;
+}
+
+TEST(StartAt, AnHourInTheFrameStartedAtIsTheOneOfItsTime)
+{
+    // The frame whose step time is nearest: --frames of just that frame is
+    // taken and written (round(S x 25) would be 45000 and 90000).
+    TempDir show, work;
+    show.Write("script.txt", ".init\nCreateWin(\"hour\")\n.code\n0;400000;Clear()\n.end\n");
+    struct Case {
+        const char* start;
+        int frame;
+    };
+    for (Case c : {Case{"12", 300}, Case{"438", 10950}, Case{"1800", 44987}, Case{"3600", 89943}}) {
+        SCOPED_TRACE(c.start);
+        const std::string frame = std::to_string(c.frame);
+        fs::remove_all(work.Path() / "frames");
+        RunResult r = RunMiraveld("--headless --mode 64x48x32 --start-at " + std::string(c.start) + " --frames " +
+                                      frame + "-" + frame + " --png-dir frames " + Quote(show.Path()),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(work.Path() / "frames"))
+            written.push_back(entry.path().filename().string());
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", c.frame);
+        EXPECT_EQ(written, std::vector<std::string>{name});
+    }
 }
 
 TEST(StartAt, PlayStartsTheMusicWhereTheClockStarts)

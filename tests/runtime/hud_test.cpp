@@ -36,7 +36,7 @@ TEST(HudLines, TimeFramePartCallsRateAndWarnings)
     playing.calls = {"Clear", "TexPlaneShow", "OsciFloat"};
     playing.framesPerSecond = 59.94f;
     EXPECT_EQ(Texts(HudLines(playing, 80)),
-              (std::vector<std::string>{"12.32 s   frame 308", "part 3/7  10.00-12.50 s: Clear TexPlaneShow OsciFloat",
+              (std::vector<std::string>{"12.32 s   frame 308", "part 2 of 0-6  10.00-12.50 s: Clear TexPlaneShow OsciFloat",
                                         "59.9 frames/s"}));
 
     // The hundredth the timeline runs in: frame 50 comes a hair before 2 s.
@@ -45,7 +45,10 @@ TEST(HudLines, TimeFramePartCallsRateAndWarnings)
     paused.paused = true;
     paused.calls.clear();
     EXPECT_EQ(HudLines(paused, 80)[0].text, "1.99 s   frame 50   paused");
-    EXPECT_EQ(HudLines(paused, 80)[1].text, "part 3/7  10.00-12.50 s: no calls");
+    EXPECT_EQ(HudLines(paused, 80)[1].text, "part 2 of 0-6  10.00-12.50 s: no calls");
+    // Frame 317 is 12.67999 s, which the timeline takes as 12.67.
+    paused.showTime = CaptureFrameTime(317);
+    EXPECT_EQ(HudLines(paused, 80)[0].text, "12.67 s   frame 317   paused");
 
     // The frame a recording numbers so, an hour in, where the steps have drifted.
     paused.showTime = CaptureFrameTime(90000);
@@ -64,8 +67,8 @@ TEST(HudLines, TimeFramePartCallsRateAndWarnings)
     std::vector<HudLine> lines = HudLines(failing, 30);
     std::vector<std::string> expected = {
         "12.32 s   frame 308",
-        "part 3/7  10.00-12.50 s: Clear",
-        "  TexPlaneShow OsciFloat",
+        "part 2 of 0-6  10.00-12.50 s:",
+        "  Clear TexPlaneShow OsciFloat",
         "59.9 frames/s",
         "reload failed: script.txt:6:",
         "  Unknow procedure 'Nothing'",

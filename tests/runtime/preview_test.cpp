@@ -7,6 +7,10 @@
 #include "media/music.h"
 #include "media/music_settings.h"
 #include "runtime/engine_procedures.h"
+#include "runtime/font.h"
+#include "runtime/frame_image.h"
+#include "runtime/gl_window.h"
+#include "runtime/hud.h"
 #include "runtime/options.h"
 #include "runtime/player.h"
 #include "runtime/preview.h"
@@ -23,6 +27,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -159,8 +164,8 @@ TEST(PreviewArithmetic, SeeksStayInTheShowAndStepsLandOnCaptureFrames)
     }
     // An hour in, the steps have drifted by 57 frames from N x 0.04 s: the
     // frame at a time is still the one a recording draws there.
-    ASSERT_EQ(CaptureFrameAt(CaptureFrameTime(90000)), 90057);
-    EXPECT_EQ(CaptureFrameNear(CaptureFrameTime(90000), 100000), 90000);
+    EXPECT_NE(std::lround(CaptureFrameTime(90000) * 25), 90000);
+    EXPECT_EQ(CaptureFrameAt(CaptureFrameTime(90000)), 90000);
     EXPECT_EQ(PreviewStepTarget(CaptureFrameTime(90000), 1, CaptureFrameTime(100000)), CaptureFrameTime(90001));
     EXPECT_LT(CaptureFrameTime(50), 2.0f);
 }
@@ -289,7 +294,7 @@ TEST_F(PreviewTest, AShowThatNeverEndsIsSeekedWithinADay)
     Start(".code\n0;2000000000;nothing()\n.end\n");
     PreviewSetPaused(true);
     // The last frame is the one a capture counts out for the day.
-    const float last = CaptureFrameTime(CaptureFrameAt(kLatestShowTime));
+    const float last = CaptureFrameTime(kLatestFrame);
     EXPECT_EQ(PreviewLastTime(), last);
     PreviewSeekTo(1e9);
     EXPECT_EQ(PreviewShowTime(), last);
@@ -493,6 +498,205 @@ TEST_F(PreviewTest, TheEndOfTheShowPausesOnItsLastFrame)
     EXPECT_EQ(time, CaptureFrameTime(24));
     // What a recording's last frame of the show writes.
     EXPECT_NEAR(*static_cast<std::int32_t*>(gScript.variables[0]->storage), 96, 1);
+}
+
+// The preview drawing into the show's window on a real GL context (SDL's
+// offscreen driver, whose one buffer keeps whatever was drawn last).
+class PreviewDrawing : public PreviewTest {
+protected:
+    void TearDown() override
+    {
+        gTimeline.callRunner = nullptr;
+        KillFont();
+        ReleaseGLWindow();
+        PreviewTest::TearDown();
+    }
+
+    // Starts as PreviewTest::Start does, with the window the script opens
+    // and the font the player builds.
+    void StartShown(const std::string& script, double start = 0.0)
+    {
+        Start(script, start);
+        ASSERT_NE(gWindow.glContext, nullptr) << "the script's CreateWin made no GL context";
+        BuildFont();
+        ASSERT_NE(gFont.base, 0u);
+    }
+
+    // The window's picture, top row first.
+    static std::vector<std::uint8_t> Picture()
+    {
+        std::vector<std::uint8_t> rgb;
+        ReadFrameRGB(gDisplay.displayWidth, gDisplay.displayHeight, rgb);
+        return rgb;
+    }
+
+    // Rows [top, bottom) of a picture.
+    static std::vector<std::uint8_t> Rows(const std::vector<std::uint8_t>& rgb, int top, int bottom)
+    {
+        const std::size_t row = static_cast<std::size_t>(gDisplay.displayWidth) * 3;
+        return {rgb.begin() + static_cast<std::ptrdiff_t>(row * top),
+                rgb.begin() + static_cast<std::ptrdiff_t>(row * bottom)};
+    }
+
+    static void Press(SDL_Keycode key, bool shift = false)
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+        PreviewHandleEvent(event);
+    }
+
+    // Counts the timed calls run, as the timeline runs them.
+    static void CountingRunner(ProcCall& call)
+    {
+        ++callsRun;
+        call.handler(&call.params);
+    }
+    static inline int callsRun = 0;
+};
+
+TEST_F(PreviewDrawing, TheHudsTextNeverPilesUpOverAShowThatDoesNotClear)
+{
+    // Nothing of this show ever draws: only the HUD touches the window.
+    StartShown(".init\nCreateWin(\"hud\")\nlevel = int(0)\n.code\n0;1000;OsciLine(level, 0, 1000, BEGIN, END)\n"
+               "1000;2000;nothing()\n.end\n");
+    gPreview.hudShown = true;
+    PreviewSetPaused(true);
+    // The time and part lines (the frame rate line below them may change).
+    const int textRows = 60;
+    auto bandAt = [&](double seconds) {
+        PreviewSeekTo(seconds);
+        float time = 0.0f;
+        PreviewFrame(time);
+        return Rows(Picture(), 0, textRows);
+    };
+    std::vector<std::uint8_t> first = bandAt(1.0);
+    std::vector<std::uint8_t> other = bandAt(15.0);
+    EXPECT_NE(first, other);
+    // The same text over whatever the earlier frames left: the same pixels.
+    EXPECT_EQ(bandAt(1.0), first);
+    EXPECT_EQ(bandAt(15.0), other);
+
+    // Resumed, no "paused" is left over from the paused frames.
+    PreviewSeekTo(1.0);
+    PreviewSetPaused(false);
+    float time = 0.0f;
+    PreviewFrame(time);
+    HudFacts facts;
+    facts.showTime = time;
+    facts.partCount = 2;
+    facts.part = 0;
+    facts.partEnd = 1000;
+    facts.calls = {"OsciLine"};
+    std::vector<HudLine> expected = HudLines(facts, HudColumns(gDisplay.displayWidth));
+    std::vector<std::uint8_t> playing = Rows(Picture(), 0, textRows);
+    ClearTopRows(gDisplay.displayHeight, gDisplay.displayWidth, gDisplay.displayHeight);
+    DrawHud(expected, gDisplay.displayWidth, gDisplay.displayHeight);
+    EXPECT_EQ(playing, Rows(Picture(), 0, textRows));
+
+    // Hidden, the band is gone from the next frame on.
+    gPreview.hudShown = false;
+    PreviewFrame(time);
+    std::vector<std::uint8_t> hidden = Rows(Picture(), 0, HudBandHeight(expected.size()));
+    EXPECT_TRUE(std::all_of(hidden.begin(), hidden.end(), [](std::uint8_t v) { return v == 0; }));
+}
+
+TEST_F(PreviewDrawing, APausedShowWithAHistoryHoldsItsPictureForTwoSeconds)
+{
+    // The motion blur's trail would fade, and the particles would be born
+    // again at their emitter, if the paused show ran its calls again.
+    struct Case {
+        const char* example;
+        double start;  // seconds: while the ball moves, once the fountain is up
+    };
+    bool first = true;
+    for (Case c : {Case{"motion-blur", 0.4}, Case{"particles", 2.0}}) {
+        SCOPED_TRACE(c.example);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        const fs::path example = fs::path(MIRAVELD_SOURCE_DIR) / "examples" / c.example;
+        for (const auto& entry : fs::directory_iterator(example))
+            if (entry.path().filename() != "script.txt") fs::copy(entry.path(), show.Path() / entry.path().filename());
+        StartShown(ReadFileText(example / "script.txt"), c.start);
+        float time = 0.0f;
+        for (auto until = SteadyClock::now() + std::chrono::milliseconds(300); SteadyClock::now() < until;)
+            PreviewFrame(time);
+        const std::vector<std::uint8_t> shown = Picture();
+        Press(SDLK_SPACE);
+        ASSERT_TRUE(gPreview.paused);
+        EXPECT_EQ(PreviewShowTime(), time);
+        // Something moving is on the screen.
+        EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](std::uint8_t v) { return v > 40; }), 100);
+        gTimeline.callRunner = CountingRunner;
+        callsRun = 0;
+        int passes = 0;
+        for (auto until = SteadyClock::now() + std::chrono::seconds(2); SteadyClock::now() < until; ++passes) {
+            PreviewFrame(time);
+            ASSERT_EQ(Picture(), shown) << "pass " << passes;
+        }
+        EXPECT_GT(passes, 5);
+        EXPECT_EQ(callsRun, 0);
+        // With the HUD over it (its part line wraps), the picture below the
+        // band is the same.
+        gPreview.hudShown = true;
+        PreviewFrame(time);
+        const int below = gPreview.hudBandRows.front();
+        EXPECT_GE(below, HudBandHeight(3));
+        EXPECT_EQ(Rows(Picture(), below, gDisplay.displayHeight), Rows(shown, below, gDisplay.displayHeight));
+    }
+}
+
+TEST_F(PreviewDrawing, AKeyThatMovesAPausedShowDrawsOneFrameThere)
+{
+    StartShown(".init\nCreateWin(\"steps\")\nlevel = int(0)\n.code\n0;6000;Clear() [0]\n"
+               "0;6000;OsciLine(level, 0, 6000, BEGIN, END) [1]\n.end\n",
+               10.0);
+    gTimeline.callRunner = CountingRunner;
+    // Playing, Shift+Right steps from the frame on the screen, however far
+    // the clock has gone since.
+    float time = 0.0f;
+    PreviewFrame(time);
+    const int shownFrame = CaptureFrameAt(time);
+    Sleep(150);
+    Press(SDLK_RIGHT, true);
+    EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(shownFrame + 1));
+
+    struct Case {
+        SDL_Keycode key;
+        bool shift;
+    };
+    for (Case c : {Case{SDLK_RIGHT, true}, Case{SDLK_LEFT, true}, Case{SDLK_RIGHT, false}, Case{SDLK_LEFT, false},
+                   Case{SDLK_PAGEDOWN, false}, Case{SDLK_PAGEUP, false}, Case{SDLK_HOME, false}}) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        Press(c.key, c.shift);
+        ASSERT_TRUE(gPreview.paused);
+        callsRun = 0;
+        for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
+        // One frame: the part's two calls once, at the new time.
+        EXPECT_EQ(callsRun, 2);
+        EXPECT_EQ(time, PreviewShowTime());
+        EXPECT_EQ(gTimeline.showTime, static_cast<double>(time * 100.0f));
+    }
+    // Playing, every pass draws; paused again, none.
+    Press(SDLK_SPACE);
+    callsRun = 0;
+    for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
+    EXPECT_EQ(callsRun, 8);
+    Press(SDLK_SPACE);
+    callsRun = 0;
+    for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
+    EXPECT_EQ(callsRun, 0);
+
+    // A reload while paused draws once too.
+    ASSERT_TRUE(PreviewReload());
+    gTimeline.callRunner = CountingRunner;
+    callsRun = 0;
+    for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
+    EXPECT_EQ(callsRun, 2);
 }
 
 }  // namespace
