@@ -42,6 +42,19 @@ void SetupFailed(const char* message, const std::string& reason)
     ShowMessageBox(message, kErrorCaption, BoxIcon::Stop, text);
 }
 
+// The encoder --codec named does not work: the box keeps the show format's
+// words; standard error says plainly what is wrong with the name and which
+// encoders do work here.
+void CodecFailed(const RecordModule& record, const std::string& reason)
+{
+    std::string names;
+    for (const CaptureEncoderInfo& encoder : record.listEncoders())
+        names += (names.empty() ? "" : ", ") + encoder.name;
+    ShowMessageBox("[Start] ICCompressGetFormat failed!", kErrorCaption, BoxIcon::Stop,
+                   "--codec " + gPlayer.options.codec + " cannot record: " + reason +
+                       " (the encoders that work here: " + names + ")");
+}
+
 // The encoder the recording uses: --codec, else the user's choice in the
 // compressor dialog when the start-up dialog asked for the recording on a
 // screen, else the default. Cancel in the dialog ends the process, without
@@ -109,7 +122,12 @@ void CaptureSetup()
     std::string encoder = ChooseEncoderName(*c.record);
     switch (c.record->openVideo(c.file, encoder, kStreamName, error)) {
     case RecordVideoFailure::None: break;
-    case RecordVideoFailure::Encoder: SetupFailed("[Start] ICCompressGetFormat failed!", error); return;
+    case RecordVideoFailure::Encoder:
+        if (!gPlayer.options.codec.empty())
+            CodecFailed(*c.record, error);
+        else
+            SetupFailed("[Start] ICCompressGetFormat failed!", error);
+        return;
     case RecordVideoFailure::Stream: SetupFailed("[Start] Cant create AVI file stream!", error); return;
     case RecordVideoFailure::Converter: SetupFailed("[Start] Cant initialize compressor!", error); return;
     }

@@ -326,11 +326,14 @@ TEST(Recording, SetUpFailuresShowTheirErrorAndEndAfterTheFirstFrame)
         std::string message;  // "{work}" stands for the folder the command runs in
     };
     // The show format's message names techdemo.avi and no reason; standard
-    // error names the real file and gives the reason.
+    // error names the real file and gives the reason, and says in plain
+    // words what is wrong with --codec.
     for (const Case& c : {Case{"--record out.avi --codec no-such-codec",
-                               "Error...: [Start] ICCompressGetFormat failed! (no video encoder named no-such-codec)"},
+                               "Error...: --codec no-such-codec cannot record: no video encoder named no-such-codec "
+                               "(the encoders that work here: "},
                           Case{"--record out.avi --codec pcm_s16le",
-                               "Error...: [Start] ICCompressGetFormat failed! (no video encoder named pcm_s16le)"},
+                               "Error...: --codec pcm_s16le cannot record: no video encoder named pcm_s16le (the "
+                               "encoders that work here: "},
                           Case{"--record missing/out.avi",
                                "Error...: [Start] Cant create out.avi file (cannot create {work}/missing/out.avi: No "
                                "such file or directory)"}}) {
@@ -343,6 +346,7 @@ TEST(Recording, SetUpFailuresShowTheirErrorAndEndAfterTheFirstFrame)
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("ICCompressGetFormat"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("recorded "), std::string::npos) << r.err;
         // A minute-long show that ends at once.
         EXPECT_LT(seconds, 30.0);
