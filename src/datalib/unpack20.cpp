@@ -1,7 +1,8 @@
 // RAR 2.0 decompression. The bit reader takes bits most significant first
 // from an 8 KiB input buffer that is refilled in the format's way (the last
-// 32 bytes move to the front); output is copied out of the window only when
-// the unflushed part is about to be overwritten, and once at the end.
+// 32 bytes move to the front); the decoding loop reads them through a 64-bit
+// register loaded once per symbol. Output is copied out of the window only
+// when the unflushed part is about to be overwritten, and once at the end.
 //
 // Decoding never fails as such: damaged input gives wrong or short output,
 // which the entry's CRC check rejects. It stops early, marked `damaged`, when
@@ -13,6 +14,7 @@
 #include "datalib/rar_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +36,10 @@ Unpack20State& U() { return gRarReader.unpack; }
 // The bit reader runs once or twice per output byte: keep it inline.
 #define UNPACK_INLINE [[gnu::always_inline]] inline
 
-// The bit reader works on the state itself or on the loop's LoopCursor: anything with
-// `input`, `inAddr`, `inBit` and `inTop`.
-template <class Bits>
-UNPACK_INLINE std::uint32_t Peek16(const Bits& u)
+// Tables and the bits between entries are read from the state itself, at
+// (inAddr, inBit); the decoding loop reads through its LoopCursor below. The
+// decoders take either.
+UNPACK_INLINE std::uint32_t Peek16(const Unpack20State& u)
 {
     const std::uint8_t* p = u.input + u.inAddr;
     std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -45,25 +47,23 @@ UNPACK_INLINE std::uint32_t Peek16(const Bits& u)
     return (v << u.inBit) >> 16;
 }
 
-template <class Bits>
-UNPACK_INLINE void SkipBits(Bits& u, int n)
+UNPACK_INLINE void SkipBits(Unpack20State& u, int n)
 {
     u.inAddr += (u.inBit + n) >> 3;
     u.inBit = (u.inBit + n) & 7;
 }
 
+// n = 0 to 16 bits; none takes nothing.
 template <class Bits>
 UNPACK_INLINE std::uint32_t GetBits(Bits& u, int n)
 {
-    if (n == 0) return 0;
     std::uint32_t v = Peek16(u) >> (16 - n);
     SkipBits(u, n);
     return v;
 }
 
 // True once more bits were taken than the input holds.
-template <class Bits>
-UNPACK_INLINE bool InputExhausted(const Bits& u)
+UNPACK_INLINE bool InputExhausted(const Unpack20State& u)
 {
     return u.inAddr > u.inTop || (u.inAddr == u.inTop && u.inBit > 0);
 }
@@ -226,27 +226,57 @@ void Flush(Unpack20State& u)
 // Window bytes are written through a byte pointer, which may alias any field
 // of the state: kept there, they would be stored and reloaded around every
 // byte. The loop hands them back before each call that reads the state.
+//
+// Its bits come from a 64-bit register, refilled by one 8-byte load at the
+// top of each symbol to hold at least 56 bits: more than the most a symbol
+// takes (a long match: 15 + 5 + 15 + 16 bits), so no decode in between
+// reads memory or checks a count. The bytes loaded past the valid input are
+// the buffer's zeroed tail, as the state's own reader sees them.
 struct LoopCursor {
     const std::uint8_t* input;
-    int inAddr;
-    int inBit;
+    std::uint64_t bits;  // the next bits, most significant first
+    int bitCount;        // how many of `bits` are loaded (those below are the next byte's first bits)
+    int nextByte;        // the first input byte not yet in `bits`
     int inTop;
     std::uint32_t writePos;
     std::int64_t toProduce;
 
     explicit LoopCursor(const Unpack20State& u)
-        : input(u.input), inAddr(u.inAddr), inBit(u.inBit), inTop(u.inTop), writePos(u.writePos), toProduce(u.toProduce)
+        : input(u.input), bits(0), bitCount(0), nextByte(u.inAddr), inTop(u.inTop), writePos(u.writePos),
+          toProduce(u.toProduce)
     {
+        Fill();
+        bits <<= u.inBit;
+        bitCount -= u.inBit;
+    }
+    // The read position in bits from the start of the buffer.
+    int BitPosition() const { return nextByte * 8 - bitCount; }
+    void Fill()
+    {
+        std::uint64_t next;
+        std::memcpy(&next, input + nextByte, sizeof next);
+        if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+        bits |= next >> bitCount;
+        nextByte += (63 - bitCount) >> 3;
+        bitCount |= 56;
     }
     void Store(Unpack20State& u) const
     {
-        u.inAddr = inAddr;
-        u.inBit = inBit;
+        u.inAddr = BitPosition() >> 3;
+        u.inBit = BitPosition() & 7;
         u.writePos = writePos;
         u.toProduce = toProduce;
     }
     void Load(const Unpack20State& u) { *this = LoopCursor(u); }
 };
+
+UNPACK_INLINE std::uint32_t Peek16(const LoopCursor& b) { return static_cast<std::uint32_t>(b.bits >> 48); }
+
+UNPACK_INLINE void SkipBits(LoopCursor& b, int n)
+{
+    b.bits <<= n;
+    b.bitCount -= n;
+}
 
 UNPACK_INLINE void CopyMatch(Unpack20State& u, LoopCursor& b, std::uint32_t length, std::uint32_t distance)
 {
@@ -277,12 +307,12 @@ void DecodeLoop(Unpack20State& u)
     LoopCursor b(u);
     while (b.toProduce >= 0) {
         b.writePos &= kRarWindowMask;
-        if (b.inAddr > kRefillMain) {
+        if ((b.BitPosition() >> 3) > kRefillMain) {
             b.Store(u);
             Refill(u);
             b.Load(u);
         }
-        if (u.damaged || InputExhausted(b)) {
+        if (u.damaged || b.BitPosition() > b.inTop * 8) {  // more bits taken than the input holds
             u.damaged = true;
             break;
         }
@@ -292,6 +322,7 @@ void DecodeLoop(Unpack20State& u)
             b.Load(u);
             if (b.toProduce < 0) break;
         }
+        b.Fill();
 
         if (u.stream.audioMode) {
             unsigned s = DecodeSymbol(b, u.audioTables[u.stream.currentChannel]);
