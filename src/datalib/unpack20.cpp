@@ -278,6 +278,31 @@ UNPACK_INLINE void SkipBits(LoopCursor& b, int n)
     b.bitCount -= n;
 }
 
+// memmove of at most 16 bytes without a call: most matches are a word long.
+// Every load comes before the first store, as memmove's semantics need, and
+// nothing past `n` is written (the window ahead of a match still holds the
+// bytes of one window ago, which the longest distances read).
+UNPACK_INLINE void MoveShort(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n)
+{
+    if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        std::uint8_t bytes[3] = {};
+        for (std::uint32_t i = 0; i < n; ++i) bytes[i] = from[i];
+        for (std::uint32_t i = 0; i < n; ++i) to[i] = bytes[i];
+    }
+}
+
 UNPACK_INLINE void CopyMatch(Unpack20State& u, LoopCursor& b, std::uint32_t length, std::uint32_t distance)
 {
     u.stream.oldDist[u.stream.oldDistCount++ % kRarOldDistances] = distance;
@@ -290,7 +315,10 @@ UNPACK_INLINE void CopyMatch(Unpack20State& u, LoopCursor& b, std::uint32_t leng
     if (dst + length < kRarWindowSize && src + length < kRarWindowSize) {
         if (src > dst || dst - src >= length) {
             // Reads stay ahead of writes: the same as a byte-by-byte copy.
-            std::memmove(w + dst, w + src, length);
+            if (length <= 16)
+                MoveShort(w + dst, w + src, length);
+            else
+                std::memmove(w + dst, w + src, length);
         } else {
             // Byte by byte: an overlapping copy repeats the pattern.
             for (std::uint32_t i = 0; i < length; ++i) w[dst + i] = w[src + i];
