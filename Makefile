@@ -1,21 +1,26 @@
 # The README's two commands: `make run` plays the bundled show, `make test` runs the suite.
+# `make run` builds only what playing needs (the player, its modules and the
+# show), not the test programs; `make build` and `make test` build everything.
 # `make test-sanitize` runs the suite once more in an AddressSanitizer + UBSan build.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-sanitize bootstrap clean
+.PHONY: all configure build run test test-sanitize bootstrap clean
 
 all: build
 
 bootstrap:
 	bash scripts/bootstrap
 
-build: bootstrap
+configure: bootstrap
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target miraveld show
 	bash scripts/run-show $(BUILD_DIR)/miraveld $(BUILD_DIR)/bundled-show
 
 test: build
