@@ -4,9 +4,14 @@
 // own: three crates, two columns, the turning "Rotor" in the middle and the
 // "Brazier" bowl that carries the show's fire. Above the rotor floats
 // "Glass", drawn only see-through over the picture.
+//
+// The casters stand a hair above the floor (kCasterLift): the walls of their
+// shadow volumes would otherwise start in the floor's own plane, where the
+// depth test decides pixel by pixel and speckles the shadows' edges.
 #include "show_scenes.h"
 
 #include "scene_assembly.h"
+#include "scene/scene.h"
 
 #include <cmath>
 
@@ -16,6 +21,7 @@ constexpr double kHalf = 8.0;            // the floor runs from -kHalf to kHalf 
 constexpr std::int32_t kFrames = 360;    // 12 s at 30 frames a second
 constexpr float kOrbitFov = 60.0f;
 constexpr double kCrateSide = 1.5;
+constexpr double kCasterLift = 0.5 / kSceneScale;  // half a unit of the file
 
 MeshBuild Floor()
 {
@@ -40,8 +46,8 @@ MeshBuild Crate(double x, double y, double turn)
 {
     MeshBuild mesh{.material = "Wood"};
     const double h = kCrateSide / 2;
-    AddBox(mesh, {.low = V(x - h, y - h, 0),
-                  .high = V(x + h, y + h, kCrateSide),
+    AddBox(mesh, {.low = V(x - h, y - h, kCasterLift),
+                  .high = V(x + h, y + h, kCasterLift + kCrateSide),
                   .turn = turn,
                   .pivotX = x,
                   .pivotY = y,
@@ -52,7 +58,7 @@ MeshBuild Crate(double x, double y, double turn)
 MeshBuild Column(double x, double y)
 {
     MeshBuild mesh{.material = "Column"};
-    AddColumn(mesh, {.x = x, .y = y, .height = 2.7, .radius = 0.35, .topRadius = 0.35, .base = 0.5,
+    AddColumn(mesh, {.x = x, .y = y, .bottom = kCasterLift, .height = 2.7, .radius = 0.35, .topRadius = 0.35, .base = 0.5,
                      .capital = 0.5, .sides = 14, .rings = 3});
     return mesh;
 }
@@ -62,7 +68,7 @@ MeshBuild Column(double x, double y)
 MeshBuild Rotor()
 {
     MeshBuild mesh{.material = "Bronze"};
-    AddTube(mesh, {.z0 = 0, .z1 = 1.4, .r0 = 0.14, .r1 = 0.1, .sides = 10, .rings = 2, .tileV = 1.0});
+    AddTube(mesh, {.z0 = kCasterLift, .z1 = 1.4, .r0 = 0.14, .r1 = 0.1, .sides = 10, .rings = 2, .tileV = 1.0});
     AddBox(mesh, {.low = V(-0.22, -0.22, 1.35), .high = V(0.22, 0.22, 1.6), .cell = 1.0, .tile = 1.0});
     for (int k = 0; k < 4; ++k) {
         const double turn = 90.0 * k;
@@ -78,7 +84,7 @@ MeshBuild Brazier(double x, double y)
 {
     MeshBuild mesh{.material = "Bronze"};
     constexpr double kRim = 0.8, kInner = 0.68, kBottom = 0.25;
-    AddTube(mesh, {.cx = x, .cy = y, .z0 = 0, .z1 = kRim, .r0 = 0.6, .r1 = 0.8, .sides = 16, .tileV = 1.0});
+    AddTube(mesh, {.cx = x, .cy = y, .z0 = kCasterLift, .z1 = kRim, .r0 = 0.6, .r1 = 0.8, .sides = 16, .tileV = 1.0});
     AddRing(mesh, {.cx = x, .cy = y, .z = kRim, .rInner = kInner, .rOuter = 0.8, .sides = 16, .tile = 1.0});
     AddTube(mesh, {.cx = x, .cy = y, .z0 = kBottom, .z1 = kRim, .r0 = 0.5, .r1 = kInner, .sides = 16,
                    .inward = true, .tileV = 1.0});
