@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -44,17 +45,29 @@ TEST(Failures, EachFailureSaysWhyAndLeavesTheOldFileAsItWas)
         std::string args;   // the command's arguments
         int exitCode;
         std::vector<std::string> lines;  // expected on standard error, whole lines
+        std::string pattern = "";        // and a whole line of this form (ECMAScript), if given
     };
     // In the texts, {work} is the work folder (holding keep.avi, keep.dat,
     // in/ and out/wall.txt), {show} a show with a typo in its script,
-    // {music} one whose music file is missing, {examples} the examples.
+    // {near} one whose typo is a slip of a procedure's name, {music} one
+    // whose music file is missing, {examples} the examples.
     const std::string pack = "MIRAVELD_PASSWORD=0x12345678 '" + std::string(MIRAVELD_BINARY) + "' pack -o a.dat in";
     const Case cases[] = {
         {"a script that does not compile", "", "--headless --record keep.avi {show}", 1,
          {"script.txt:3: Unknow procedure - NoSuch"}},
         {"an encoder that does not exist", "", "--headless --record keep.avi --codec bogus {examples}clear", 1,
-         {"miraveld: Error...: [Start] ICCompressGetFormat failed! (no video encoder named bogus)",
-          "miraveld: no recording kept; {work}/keep.avi is left as it was"}},
+         {"miraveld: no recording kept; {work}/keep.avi is left as it was"},
+         R"(miraveld: Error\.\.\.: --codec bogus cannot record: no video encoder named bogus )"
+         R"(\(the encoders that work here: ([a-z0-9_-]+, )*mjpeg(, [a-z0-9_-]+)*\))"},
+        {"a procedure name with a slip", "", "--headless {near}", 1,
+         {"script.txt:3: Unknow procedure - Clera", "script.txt:3: did you mean Clear?"}},
+        {"an archive password in the other case",
+         "mkdir show pictures && printf 'a wall' > pictures/wall.tga && printf '0x5ec0de42' > password.txt && "
+         "printf '.init\\nCreateWin(\"w\")\\nTextureLoad(\"wall.tga\")\\n.code\\n0;4;Clear()\\n' > show/script.txt && "
+         "MIRAVELD_PASSWORD=0x5EC0DE42 '" + std::string(MIRAVELD_BINARY) + "' pack -o show/miraveld.dat pictures",
+         "--headless --password-file password.txt show", 0,
+         {"WARNING: wall.tga: wrong password for miraveld.dat: the encrypted entry fails its check (passwords are "
+          "compared as text: 0x5EC0DE42 and 0x5ec0de42 differ)"}},
         {"music asked of a show without it", "", "--headless --record keep.avi --record-music {examples}clear", 1,
          {"miraveld: --record-music: the show has no music (its script never calls Music)",
           "miraveld: no recording kept; {work}/keep.avi is left as it was"}},
@@ -70,7 +83,8 @@ TEST(Failures, EachFailureSaysWhyAndLeavesTheOldFileAsItWas)
          {"miraveld: --frames 600-700: nothing written: the show ends at frame " +
           std::to_string(CaptureLength(1000) - 1) + " (10.04 s)"}},
         {"frames after the capture's end", "", "--headless --frames 500-510 --png-dir {work}/frames {examples}minute",
-         1, {"miraveld: --frames 500-510: nothing written: the capture ends at frame 499 (its 20-second limit)"}},
+         1, {"miraveld: --frames 500-510: nothing written: the capture ends at frame 499 (its 20-second limit; "
+              "--record-seconds 21 reaches frame 510)"}},
         {"a mistyped command", "", "chekc {examples}clear", 2,
          {"miraveld: unknown command 'chekc' (did you mean check?)"}},
         {"pack with an input that does not exist", "", "pack -o keep.dat in nothing", 1,
@@ -82,6 +96,7 @@ TEST(Failures, EachFailureSaysWhyAndLeavesTheOldFileAsItWas)
     };
     TempDir shows;
     shows.Write("typo/script.txt", ".init\nCreateWin(\"typo\")\nNoSuch()\n.end\n");
+    shows.Write("near/script.txt", ".init\nCreateWin(\"near\")\nClera()\n.end\n");
     shows.Write("music/script.txt", ".init\nCreateWin(\"music\")\nMusic(\"tune.wav\")\n.code\n0;100;Clear()\n.end\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,11 +105,10 @@ TEST(Failures, EachFailureSaysWhyAndLeavesTheOldFileAsItWas)
         work.Write("keep.dat", "an older archive");
         work.Write("in/wall.txt", "the packed wall");
         work.Write("out/wall.txt", "an older wall");
-        auto expand = [&](const std::string& text) {
-            return Replaced(Replaced(Replaced(Replaced(text, "{work}", work.Path().string()), "{show}",
-                                              (shows.Path() / "typo").string()),
-                                     "{music}", (shows.Path() / "music").string()),
-                            "{examples}", kExamples);
+        auto expand = [&](std::string text) {
+            for (const auto& [key, show] : {std::pair{"{show}", "typo"}, {"{music}", "music"}, {"{near}", "near"}})
+                text = Replaced(text, key, (shows.Path() / show).string());
+            return Replaced(Replaced(text, "{work}", work.Path().string()), "{examples}", kExamples);
         };
         if (!c.setup.empty()) ASSERT_EQ(RunCommand(c.setup, work.Path().string()).exitCode, 0);
         auto before = FilesBelow(work.Path());
@@ -103,6 +117,8 @@ TEST(Failures, EachFailureSaysWhyAndLeavesTheOldFileAsItWas)
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         for (const std::string& line : c.lines)
             EXPECT_NE(("\n" + r.err).find("\n" + expand(line) + "\n"), std::string::npos) << expand(line) << "\n" << r.err;
+        if (!c.pattern.empty())
+            EXPECT_TRUE(std::regex_search(r.err, std::regex("(^|\n)" + c.pattern + "\n"))) << c.pattern << "\n" << r.err;
         EXPECT_EQ(r.err.find("recorded "), std::string::npos) << r.err;
         // Nothing changed, nothing added: no temporary file left behind.
         auto after = FilesBelow(work.Path());
