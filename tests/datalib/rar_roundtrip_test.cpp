@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -81,6 +82,27 @@ TEST(RarRoundTrip, SolidEntriesBuildOnEachOther)
     Bytes out;
     ASSERT_TRUE(ExtractFromBytes(archive, "c.txt", "", out));
     EXPECT_EQ(out, three[2].data);
+}
+
+// The farthest matches read the window just ahead of where they write: the
+// bytes of almost a whole window ago. A short match right before one must
+// leave those bytes alone (a copy that wrote past its end would not).
+TEST(RarRoundTrip, FarMatchRightAfterAShortOne)
+{
+    Bytes data = RandomData(kRarWindowSize + 4096, 9);
+    const std::size_t far = kRarWindowSize + 1000;  // where the far match starts
+    // A 12-byte match from 500 bytes back ends there...
+    std::copy_n(data.begin() + (far - 12 - 500), 12, data.begin() + (far - 12));
+    // ...and 300 bytes from a window less 2 bytes back follow it.
+    std::copy_n(data.begin() + (far - (kRarWindowSize - 2)), 300, data.begin() + far);
+    RarWriterOptions solid;
+    solid.solid = true;  // noise is compressed, not stored, in a solid stream
+    std::vector<RarWrittenEntry> written;
+    Bytes archive = Pack({{"far.bin", data}}, solid, &written);
+    ASSERT_EQ(written[0].method, 0x33);
+    Bytes out;
+    ASSERT_TRUE(ExtractFromBytes(archive, "far.bin", "", out));
+    EXPECT_EQ(out, data);
 }
 
 TEST(RarRoundTrip, AudioModeIsChosenForPcm)
