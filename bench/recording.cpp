@@ -10,6 +10,11 @@
 //                   threads), which does not depend on what else the
 //                   machine is doing
 // A rawvideo run gives the same figures without compression.
+//
+// PNG frames against the recording: 100 frames of the bundled show's hall
+// (--start-at 8, frames 200-299) written as PNGs and recorded with the
+// default codec, best wall time of 3 runs each. The target is PNGs in at
+// most twice the recording's time (counter png_over_record).
 #include <benchmark/benchmark.h>
 
 #include "support/temp_dir.h"
@@ -17,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +77,39 @@ void Recording(benchmark::State& state, const char* codec)
     state.counters["fps_whole_run"] = kFrames * runs / wholeSeconds;
     state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000.0 / (kFrames * runs);
 }
+
+// Runs the player headless on the bundled show with `arguments`; the wall
+// time in seconds, or a negative number when it fails.
+double TimeBundledShow(const std::string& arguments)
+{
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(MIRAVELD_BINARY) +
+                                "' --headless --password-file '" + MIRAVELD_SOURCE_DIR + "/show/password.txt' " +
+                                arguments + " '" + MIRAVELD_SHOW_DIR + "' 2>/dev/null";
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(command.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+void BM_PngFramesAgainstRecording(benchmark::State& state)
+{
+    TempDir work;
+    const std::string png = "--start-at 8 --frames 200-299 --png-dir '" + (work.Path() / "frames").string() + "'";
+    const std::string record = "--start-at 8 --record-seconds 4 --record '" + (work.Path() / "hall.avi").string() + "'";
+    double bestPng = 1e30, bestRecord = 1e30;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            double p = TimeBundledShow(png), r = TimeBundledShow(record);
+            if (p < 0 || r < 0) return state.SkipWithError("the player failed");
+            bestPng = std::min(bestPng, p);
+            bestRecord = std::min(bestRecord, r);
+        }
+    }
+    state.counters["png_s"] = bestPng;
+    state.counters["record_s"] = bestRecord;
+    state.counters["png_over_record"] = bestPng / bestRecord;
+}
+BENCHMARK(BM_PngFramesAgainstRecording)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Recording, mjpeg, "mjpeg")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Recording, rawvideo, "rawvideo")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

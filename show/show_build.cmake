@@ -53,8 +53,10 @@ add_custom_command(OUTPUT ${SHOW_DIR}/script.txt
 
 add_custom_target(show ALL DEPENDS ${SHOW_DIR}/miraveld.dat ${SHOW_DIR}/script.txt ${SHOW_DIR}/show_music.ogg)
 
-# tests/show plays the built show.
-if(TARGET test_show)
-  add_dependencies(test_show show)
-  target_compile_definitions(test_show PRIVATE MIRAVELD_SHOW_DIR="${SHOW_DIR}")
-endif()
+# tests/show plays the built show, and bench/recording times frames of it.
+foreach(target test_show bench_recording)
+  if(TARGET ${target})
+    add_dependencies(${target} show)
+    target_compile_definitions(${target} PRIVATE MIRAVELD_SHOW_DIR="${SHOW_DIR}")
+  endif()
+endforeach()
