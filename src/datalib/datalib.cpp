@@ -28,6 +28,8 @@ void LibOpen(std::string_view archivePath, std::string_view password)
     gDataLib.library.archivePath = std::string(archivePath);
     gDataLib.library.archivePassword = std::string(password);
     gDataLib.library.archiveSet = true;
+    // Another archive or password: nothing read so far holds.
+    gDataLib.archive = std::make_unique<RarArchive>();
 }
 
 bool IsShowPasswordForm(std::string_view password)
@@ -189,7 +191,7 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
         return 0;
     }
     ArchiveMiss miss = ArchiveMiss::None;
-    if (RarExtractFile(name, lib.archivePath, lib.archivePassword, data, &miss)) return 1;
+    if (RarArchiveExtract(*gDataLib.archive, name, lib.archivePath, lib.archivePassword, data, &miss)) return 1;
     int openError = errno;
     data = {};
     Log() << "ERROR : Lib doesn't contain file " << name << "\n";

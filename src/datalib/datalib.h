@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,15 @@ struct FileCursor {
     bool open = false;
 };
 
-// The library's globals: its settings, the one read cursor and the loose
-// files read.
+struct RarArchive;  // datalib/archive.h
+
+// The library's globals: its settings, the archive as read so far, the one
+// read cursor and the loose files read.
 struct DataLibState {
     DataLibrary library;
+    // Made by LibOpen: the archive's index and the entries kept from it, for
+    // the whole run (the key material is wiped after every look-up).
+    std::unique_ptr<RarArchive> archive;
     FileCursor cursor;
     std::vector<std::filesystem::path> looseFilesRead;  // since the last TakeLooseFilesRead, each once
 };
@@ -43,6 +49,8 @@ extern DataLibState gDataLib;
 void ResetDataLib();
 
 // Sets the archive name and password; does not look at the archive itself.
+// The first look-up in the archive indexes it; a look-up after the archive
+// file changed on disk indexes it afresh.
 void LibOpen(std::string_view archivePath, std::string_view password);
 
 // Loads the named file whole into `data`. Returns 1 when loaded (an empty file

@@ -186,8 +186,7 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
 {
     RarReaderState& s = gRarReader;
     if (output) output->clear();
-    if (entry.unpackVersion < 13 || entry.unpackVersion > 20) return false;
-    if (entry.dataStart + entry.dataSize > s.archiveSize) return false;
+    if (!RarCanProcessEntry(entry)) return false;
     bool encrypted = !s.password.empty() && (entry.flags & kRarEncrypted);
     s.encryptionLevel = encrypted ? entry.unpackVersion : 0;
     if (encrypted) {
@@ -205,7 +204,26 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
     bool stored = entry.method == kRarMethodStored;
     if (stored && !wanted) return true;  // a stored entry does not touch the solid stream
     std::uint64_t producible = stored ? entry.dataSize : entry.dataSize * kMaxExpansion;
-    if (wanted && entry.unpackedSize > producible) return false;
+    bool fits = entry.unpackedSize <= producible;
+    // The whole entry's room up front: the decoder never writes past the
+    // unpacked size, so no allocation can stop it half-way.
+    if (fits && output && !stored) {
+        try {
+            output->reserve(entry.unpackedSize);
+        } catch (const std::bad_alloc&) {
+            fits = false;
+        }
+    }
+    // An entry that cannot be whole fails, but the stream still passes over
+    // it as over one not asked for, so that the entries after it decode as
+    // they would.
+    const bool refused = wanted && !fits;
+    if (refused) {
+        if (stored) return false;
+        output = nullptr;
+        sink = nullptr;
+        wanted = false;
+    }
 
     std::vector<std::uint8_t> storedBytes;
     if (stored && sink) output = &storedBytes;
@@ -222,7 +240,6 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
             output->resize(ReadEntryData(output->data(), output->size()));
             if (output->size() > entry.unpackedSize) output->resize(entry.unpackedSize);
         } else {
-            if (output) output->reserve(std::min<std::uint32_t>(entry.unpackedSize, 64u << 20));
             RarDecompress((entry.flags & kRarSolidEntry) != 0);
         }
     } catch (const std::bad_alloc&) {
@@ -232,7 +249,7 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
     }
     s.output = nullptr;
     s.sink = nullptr;
-    if (!wanted) return true;
+    if (!wanted) return !refused;
     if (output) {
         bool whole = output->size() == entry.unpackedSize && Crc32(*output) == entry.fileCrc;
         if (!whole || !sink) return whole;
@@ -243,6 +260,12 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
 
 }  // namespace
 
+bool RarCanProcessEntry(const RarEntry& entry)
+{
+    return entry.unpackVersion >= 13 && entry.unpackVersion <= 20 &&
+           entry.dataStart + entry.dataSize <= gRarReader.archiveSize;
+}
+
 bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
 {
     return ProcessEntry(entry, output, nullptr);
@@ -251,6 +274,12 @@ bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
 bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out)
 {
     return ProcessEntry(entry, nullptr, out);
+}
+
+void RarResumeArchive(std::FILE* file, std::string_view password)
+{
+    gRarReader.archive = file;
+    gRarReader.password.assign(password.data(), password.size());
 }
 
 void RarCloseArchive()

@@ -1,11 +1,20 @@
-// Archive look-up: walks the archive from its start to the first entry whose
-// name matches, carrying a solid stream along, and returns that entry's bytes.
+// Archive look-up: the archive's block headers walked once into an index,
+// then each look-up goes to the first entry whose name matches. A solid
+// stream is carried along from where the last look-up left it, and the
+// entries it passes are kept, so that a show loading its files one after the
+// other decodes and deciphers the archive once. Every look-up gives what a
+// walk from the archive's start would: the same bytes, the same failures.
 #include "datalib/archive.h"
 
 #include "datalib/rar_reader.h"
 #include "common/log.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,37 +38,172 @@ ArchiveMiss WalkEnded()
     return ArchiveMiss::NotFound;
 }
 
-ArchiveMiss ExtractFromOpenArchive(std::string_view name, std::vector<std::uint8_t>& data)
+// Why RarOpenArchive refused the file.
+ArchiveMiss OpenRefused()
 {
-    RarEntry entry;
-    for (;;) {
-        // The end of the archive, a damaged header or a sub-block ends the look-up.
-        if (RarNextBlock(entry) != RarBlock::File) return WalkEnded();
-        bool wanted = RarNamesMatch(name, entry.name);
-        if (wanted && (entry.flags & kRarEncrypted) && gRarReader.password.empty())
-            Log() << "encrypted entry, no password set\n";
-        if (gRarReader.solid || wanted) {
-            if (!RarProcessEntry(entry, wanted ? &data : nullptr)) return EntryFailure(entry);
-        }
-        if (wanted) return ArchiveMiss::None;
+    return gRarReader.stop == RarStop::CutShort ? ArchiveMiss::CutShort : ArchiveMiss::NotAnArchive;
+}
+
+// Walks the block headers of `file` into the index.
+void IndexArchive(RarArchive& archive, std::FILE* file)
+{
+    archive.indexed = true;
+    if (!RarOpenArchive(file, "", false)) {
+        archive.refused = OpenRefused();
+        return;
     }
+    archive.solid = gRarReader.solid;
+    RarEntry entry;
+    // The end of the archive, a damaged header or a sub-block ends the walk.
+    while (RarNextBlock(entry) == RarBlock::File) archive.entries.emplace_back().entry = entry;
+    archive.walkEnd = WalkEnded();
+}
+
+// Keeps a copy of the wanted entry's checked bytes when they fit.
+void Keep(RarArchive& archive, RarIndexEntry& slot, const std::vector<std::uint8_t>& bytes)
+{
+    if (archive.keptBytes + bytes.size() > archive.keptLimit) return;
+    try {
+        slot.kept = bytes;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    slot.held = true;
+    archive.keptBytes += bytes.size();
+}
+
+// Carries the solid stream over an entry ahead of the wanted one, keeping
+// its bytes (when they are whole and fit) for a later look-up.
+void PassEntry(RarArchive& archive, RarIndexEntry& slot)
+{
+    const RarEntry& entry = slot.entry;
+    bool keep = !slot.held && slot.failure == ArchiveMiss::None && entry.method != kRarMethodStored &&
+                archive.keptBytes + entry.unpackedSize <= archive.keptLimit;
+    if (!keep) {
+        RarProcessEntry(entry, nullptr);
+        return;
+    }
+    if (RarProcessEntry(entry, &slot.kept)) {
+        slot.held = true;
+        archive.keptBytes += slot.kept.size();
+    } else {
+        slot.kept = {};
+        slot.failure = EntryFailure(entry);
+    }
+}
+
+// The look-up itself, with gRarReader as `archive`'s reader.
+ArchiveMiss FindInArchive(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
+                          std::vector<std::uint8_t>& data)
+{
+    if (!archive.indexed) IndexArchive(archive, file);
+    if (archive.refused != ArchiveMiss::None) return archive.refused;
+    auto& entries = archive.entries;
+    auto match = std::find_if(entries.begin(), entries.end(),
+                              [&](const RarIndexEntry& e) { return RarNamesMatch(name, e.entry.name); });
+    if (match == entries.end()) return archive.walkEnd;
+    const std::size_t wanted = static_cast<std::size_t>(match - entries.begin());
+    RarIndexEntry& slot = *match;
+    const RarEntry& entry = slot.entry;
+
+    // The kept stream goes on; otherwise a fresh one starts, as every look-up
+    // of a non-solid archive does.
+    if (archive.solid && archive.streamNext > 0)
+        RarResumeArchive(file, password);
+    else if (!RarOpenArchive(file, password, false))
+        return OpenRefused();
+    // In a solid archive every entry ahead of the wanted one is processed:
+    // one that cannot be ends the look-up.
+    if (archive.solid)
+        for (std::size_t i = 0; i < wanted; ++i)
+            if (!RarCanProcessEntry(entries[i].entry)) return EntryFailure(entries[i].entry);
+
+    if ((entry.flags & kRarEncrypted) && gRarReader.password.empty()) Log() << "encrypted entry, no password set\n";
+    if (slot.held) {
+        try {
+            data = slot.kept;
+        } catch (const std::bad_alloc&) {
+            return EntryFailure(entry);
+        }
+        return ArchiveMiss::None;
+    }
+    if (slot.failure != ArchiveMiss::None) return slot.failure;
+    // A stored entry does not touch the solid stream.
+    if (!archive.solid || entry.method == kRarMethodStored)
+        return RarProcessEntry(entry, &data) ? ArchiveMiss::None : EntryFailure(entry);
+
+    // An entry behind the stream that is not kept: the stream starts again.
+    if (wanted < archive.streamNext) {
+        if (!RarOpenArchive(file, password, false)) return OpenRefused();
+        archive.streamNext = 0;
+    }
+    for (; archive.streamNext < wanted; ++archive.streamNext) PassEntry(archive, entries[archive.streamNext]);
+    bool whole = RarProcessEntry(entry, &data);
+    archive.streamNext = wanted + 1;
+    if (!whole) return slot.failure = EntryFailure(entry);
+    Keep(archive, slot, data);
+    return ArchiveMiss::None;
+}
+
+int LookUpResult(ArchiveMiss result, std::vector<std::uint8_t>& data, ArchiveMiss* miss)
+{
+    if (result != ArchiveMiss::None) data = {};
+    if (miss) *miss = result;
+    return result == ArchiveMiss::None ? 1 : 0;
 }
 
 }  // namespace
 
-int RarExtractStream(std::FILE* archive, std::string_view name, std::string_view password,
+int RarArchiveRead(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
+                   std::vector<std::uint8_t>& data, ArchiveMiss* miss)
+{
+    data.clear();
+    std::swap(gRarReader, archive.reader);
+    ArchiveMiss result = FindInArchive(archive, file, name, password, data);
+    RarCloseArchive();
+    std::swap(gRarReader, archive.reader);
+    return LookUpResult(result, data, miss);
+}
+
+int RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_view archivePath,
+                      std::string_view password, std::vector<std::uint8_t>& data, ArchiveMiss* miss)
+{
+    data.clear();
+    std::FILE* file = std::fopen(std::string(archivePath).c_str(), "rb");
+    if (!file) {
+        if (miss) *miss = ArchiveMiss::Unreadable;
+        return 0;
+    }
+    struct stat info {};
+    bool known = fstat(fileno(file), &info) == 0;
+    auto nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    if (!known || !archive.indexed || archive.device != info.st_dev || archive.inode != info.st_ino ||
+        archive.size != static_cast<std::uint64_t>(info.st_size) || archive.modified != nanoseconds(info.st_mtim)) {
+        // Another archive, or the same rewritten: nothing found so far holds.
+        const std::uint64_t limit = archive.keptLimit;
+        archive = RarArchive{};
+        archive.keptLimit = limit;
+        archive.device = info.st_dev;
+        archive.inode = info.st_ino;
+        archive.size = static_cast<std::uint64_t>(info.st_size);
+        archive.modified = nanoseconds(info.st_mtim);
+    }
+    int result = RarArchiveRead(archive, file, name, password, data, miss);
+    std::fclose(file);
+    return result;
+}
+
+int RarExtractStream(std::FILE* file, std::string_view name, std::string_view password,
                      std::vector<std::uint8_t>& data, ArchiveMiss* miss)
 {
     data.clear();
-    ArchiveMiss result = ArchiveMiss::NotAnArchive;
-    if (RarOpenArchive(archive, password, false))
-        result = ExtractFromOpenArchive(name, data);
-    else if (gRarReader.stop == RarStop::CutShort)
-        result = ArchiveMiss::CutShort;
+    // An index for this look-up alone, read with the reader as it stands
+    // (its window kept for the next archive): nothing is worth keeping.
+    RarArchive archive;
+    archive.keptLimit = 0;
+    ArchiveMiss result = FindInArchive(archive, file, name, password, data);
     RarCloseArchive();
-    if (result != ArchiveMiss::None) data = {};
-    if (miss) *miss = result;
-    return result == ArchiveMiss::None ? 1 : 0;
+    return LookUpResult(result, data, miss);
 }
 
 int RarExtractFile(std::string_view name, std::string_view archivePath, std::string_view password,

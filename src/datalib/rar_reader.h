@@ -1,6 +1,8 @@
 // The archive reader's state and its block walk, shared by the data library's
-// look-up (RarExtractFile), the unpack tool and the fuzz target. One archive
-// is read at a time; everything lives in gRarReader.
+// look-up (archive.h), the unpack tool and the fuzz target. One archive is
+// read at a time; everything lives in gRarReader. An archive kept open across
+// look-ups (RarArchive) keeps its own reader state between them and puts it
+// in gRarReader while one runs.
 //
 // Use: RarOpenArchive, then RarNextBlock / RarProcessEntry for each block in
 // order, then RarCloseArchive (always, also after a failure: it wipes the
@@ -90,12 +92,18 @@ enum class RarBlock { File, SubBlock, End };
 // area runs past the end).
 RarBlock RarNextBlock(RarEntry& entry);
 
+// False for an entry that no walk can process, wanted or passed over in a
+// solid stream: unpack version outside 13-20, or a data area past the end of
+// the file.
+bool RarCanProcessEntry(const RarEntry& entry);
+
 // Decodes the entry just returned by RarNextBlock: into `output` (replacing
 // its contents) when given, checking length and CRC; otherwise only to carry
 // a solid stream on (stored entries are then passed over). False when the
-// entry cannot be processed (unpack version outside 13-20, data area past the
-// end of the file, sizes the data cannot produce) or, with `output`, when the
-// bytes do not match the entry's CRC.
+// entry cannot be processed (see RarCanProcessEntry; also sizes the data
+// cannot produce) or, with `output`, when the bytes do not match the entry's
+// CRC. Whatever the result, a processable entry leaves the solid stream as
+// passing over it does.
 bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output);
 
 // The same with the entry's bytes written to `out` as they are decoded
@@ -104,8 +112,14 @@ bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output);
 // the caller discards it.
 bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out);
 
-// Ends reading: wipes the password and the cipher state.
+// Ends reading: wipes the password and the cipher state. The decompressor's
+// state stays.
 void RarCloseArchive();
+
+// Takes an archive up again after RarCloseArchive, in `file` (the same
+// archive, opened anew), with a copy of `password`: the next entry continues
+// the solid stream where the last one left it.
+void RarResumeArchive(std::FILE* file, std::string_view password);
 
 // The archive's name rule: '/' and '\' count as '_', ASCII letters compare
 // without case, and only the first 259 bytes (up to a zero byte) count.
