@@ -48,11 +48,11 @@ struct RarIndexEntry {
 
 // An archive read for many look-ups: its block headers are walked once, on
 // the first look-up, into an index, and a look-up goes straight to its entry.
-// In a solid archive the entries the stream passes are kept (up to
-// `keptLimit` bytes; the first ones that fit) and the stream stops after the
-// wanted entry, where the next look-up further on takes it up; a look-up of
-// an entry behind it that is not kept starts the stream again from the
-// start. Results and failures are those of a walk from the start for each
+// In a solid archive the entries the stream passes on its way to the wanted
+// one are kept (checked, up to `keptLimit` bytes: the first ones that fit)
+// and the stream stops after the wanted entry, where the next look-up
+// further on takes it up; a look-up of an entry behind it that is not kept
+// (the wanted entries are not) starts the stream again from the start. Results and failures are those of a walk from the start for each
 // look-up. The reader's password copy and cipher state are wiped at the end
 // of every look-up; the kept bytes and the decompressor's state are not key
 // material.

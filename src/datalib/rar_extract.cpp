@@ -59,19 +59,6 @@ void IndexArchive(RarArchive& archive, std::FILE* file)
     archive.walkEnd = WalkEnded();
 }
 
-// Keeps a copy of the wanted entry's checked bytes when they fit.
-void Keep(RarArchive& archive, RarIndexEntry& slot, const std::vector<std::uint8_t>& bytes)
-{
-    if (archive.keptBytes + bytes.size() > archive.keptLimit) return;
-    try {
-        slot.kept = bytes;
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    slot.held = true;
-    archive.keptBytes += bytes.size();
-}
-
 // Carries the solid stream over an entry ahead of the wanted one, keeping
 // its bytes (when they are whole and fit) for a later look-up.
 void PassEntry(RarArchive& archive, RarIndexEntry& slot)
@@ -140,8 +127,9 @@ ArchiveMiss FindInArchive(RarArchive& archive, std::FILE* file, std::string_view
     for (; archive.streamNext < wanted; ++archive.streamNext) PassEntry(archive, entries[archive.streamNext]);
     bool whole = RarProcessEntry(entry, &data);
     archive.streamNext = wanted + 1;
+    // The wanted entry is not kept: a show asks for each file once, and a
+    // copy of every file would double the memory and time of loading them.
     if (!whole) return slot.failure = EntryFailure(entry);
-    Keep(archive, slot, data);
     return ArchiveMiss::None;
 }
 

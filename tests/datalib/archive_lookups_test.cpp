@@ -98,9 +98,6 @@ TEST(ArchiveLookUps, EveryEntryInAnyOrderWithAnyStoreOfKeptBytes)
                 ASSERT_EQ(data, entries[i].data) << name;
             }
             EXPECT_LE(archive.keptBytes, std::min(limit, total));
-            if (m.solid && limit == kRarKeptBytesLimit) {
-                EXPECT_EQ(archive.keptBytes, total);
-            }
             Bytes data;
             EXPECT_EQ(RarArchiveExtract(archive, "missing.bin", path.string(), m.password, data), 0);
         }
