@@ -5,7 +5,7 @@
 // texels shaded per second (gutters not counted).
 #include <benchmark/benchmark.h>
 
-#include "tools/bake_scenes.h"
+#include "bake/bake_scenes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // gzip -9, packing at least 10 MB/s. The figures are reported, not asserted.
 #include "datalib/archive.h"
 #include "support/temp_dir.h"
-#include "tools/rar_writer.h"
+#include "datalib/rar_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // the renderer draws gets a record on an atlas that exists, its corners on
 // the atlas.
 #include "scene/scene.h"
-#include "tools/lightmap_baker.h"
+#include "bake/lightmap_baker.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "common/byte_writer.h"
 #include "datalib/archive.h"
 #include "datalib/rar_reader.h"
-#include "tools/rar_writer.h"
+#include "datalib/rar_writer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -28,7 +28,7 @@
 #include "script/procedures.h"
 #include "script/timeline.h"
 #include "show_folder.h"
-#include "tools/rar_writer.h"
+#include "datalib/rar_writer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -32,8 +32,8 @@ add_custom_command(OUTPUT ${SHOW_DIR}/show_music.ogg
 # The baker's output names are not known before it runs (the number of
 # atlases follows from the scene), so a stamp stands for them; the folder is
 # emptied first so that no atlas of an earlier bake is packed.
-file(GLOB SHOW_BAKER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tools/*bake*.cpp ${CMAKE_SOURCE_DIR}/src/tools/*bake*.h
-     ${CMAKE_SOURCE_DIR}/src/tools/bvh.*)
+file(GLOB SHOW_BAKER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tools/bake.cpp ${CMAKE_SOURCE_DIR}/src/bake/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/bake/*.h)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/show-baked.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SHOW_BAKED}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SHOW_BAKED}

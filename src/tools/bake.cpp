@@ -1,5 +1,5 @@
 // `miraveld bake SCENE -o FILE.lm [options]`: bakes the light of a 3DS
-// scene into lightmaps (tools/lightmap_baker.h) and writes them as a
+// scene into lightmaps (bake/lightmap_baker.h) and writes them as a
 // lightmap file of the named layout with its atlas images beside it:
 // FILE.lm, FILE_0.tga, FILE_1.tga, ... The records name the images without
 // folder and ".tga", so SceneLoadLightMapNew(scene, "FILE.lm", "") finds
@@ -13,7 +13,7 @@
 #include "media/tga_writer.h"
 #include "scene/lightmap_writer.h"
 #include "scene/scene.h"
-#include "tools/lightmap_baker.h"
+#include "bake/lightmap_baker.h"
 
 #include <unistd.h>
 

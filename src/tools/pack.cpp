@@ -16,7 +16,7 @@
 #include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
 #include "runtime/options.h"
-#include "tools/rar_writer.h"
+#include "datalib/rar_writer.h"
 
 #include <algorithm>
 #include <cerrno>

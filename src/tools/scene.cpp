@@ -15,7 +15,7 @@
 #include "common/warnings.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
-#include "tools/json_text.h"
+#include "common/json_text.h"
 
 #include <charconv>
 #include <cstdio>

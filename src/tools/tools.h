@@ -9,7 +9,7 @@ int RunCheck(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
 int RunUnpack(const std::vector<std::string>& args);
 int RunScene(const std::vector<std::string>& args);
-// Bakes a scene's lightmaps (tools/lightmap_baker.h); answers --help itself.
+// Bakes a scene's lightmaps (bake/lightmap_baker.h); answers --help itself.
 int RunBake(const std::vector<std::string>& args);
 // Prints every script procedure, or the one named, from the procedure list.
 int RunProcedures(const std::vector<std::string>& args);

@@ -7,8 +7,8 @@
 #include "datalib/archive.h"
 #include "datalib/crc32.h"
 #include "datalib/rar_cipher.h"
-#include "tools/pack20.h"
-#include "tools/rar_writer.h"
+#include "datalib/pack20.h"
+#include "datalib/rar_writer.h"
 
 #include <gtest/gtest.h>
 

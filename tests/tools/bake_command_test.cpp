@@ -1,7 +1,7 @@
 // `miraveld bake` run as an author runs it: the files it writes and their
 // names, the same bytes whatever the thread count, its help, and failures
 // that say why and leave the old outputs as they were.
-#include "bake_scenes.h"
+#include "bake/bake_scenes.h"
 
 #include "common/byte_reader.h"
 #include "support/run_binary.h"

@@ -1,5 +1,5 @@
 // Printing JSON with shortest single-precision floats.
-#include "tools/json_text.h"
+#include "common/json_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // Building and querying the triangle hierarchy.
-#include "tools/bvh.h"
+#include "bake/bvh.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // Baking: the faces laid out and placed, the hierarchy of what blocks light,
 // the texels shaded face by face on worker threads, then packed into atlases.
-#include "tools/lightmap_baker.h"
+#include "bake/lightmap_baker.h"
 
 #include "scene/object_placement.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
-#include "tools/atlas_packer.h"
-#include "tools/bvh.h"
+#include "bake/atlas_packer.h"
+#include "bake/bvh.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "datalib/rar_cipher.h"
-#include "tools/pack20.h"
+#include "datalib/pack20.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -28,7 +28,7 @@
 // Round each rectangle a gutter of `gutter` texels repeats its edge texels,
 // so that filtering and the first mip-map levels do not blend faces. The
 // rectangles go in face order (objects in file order, faces in order) into
-// square atlases of `atlasSize` by the shelf packer (tools/atlas_packer.h).
+// square atlases of `atlasSize` by the shelf packer (bake/atlas_packer.h).
 //
 // Faces are shaded in parallel on `threads` threads; every texel depends on
 // its face alone, so the result is the same whatever the thread count.

@@ -7,7 +7,7 @@
 #include "scene/object_placement.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
-#include "tools/lightmap_baker.h"
+#include "bake/lightmap_baker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Archive writer. Headers carry their CRC (low 16 bits of the CRC-32 of the
 // header after the CRC field) as RAR tools expect, although the engine's
 // reader does not check them.
-#include "tools/rar_writer.h"
+#include "datalib/rar_writer.h"
 
 #include "common/byte_writer.h"
 #include "datalib/crc32.h"

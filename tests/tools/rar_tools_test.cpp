@@ -2,7 +2,7 @@
 // as an independent reader of what pack writes, and a show played from an
 // encrypted solid archive.
 #include "datalib/rar_reader.h"
-#include "rar_test_archive.h"
+#include "datalib/rar_test_archive.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 

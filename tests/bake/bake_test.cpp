@@ -4,7 +4,7 @@
 // gutters, and the shelf packer.
 #include "bake_scenes.h"
 
-#include "tools/atlas_packer.h"
+#include "bake/atlas_packer.h"
 
 #include <gtest/gtest.h>
 

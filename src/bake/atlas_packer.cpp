@@ -1,5 +1,5 @@
 // The shelf packer.
-#include "tools/atlas_packer.h"
+#include "bake/atlas_packer.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 // bits. The compressor keeps a model of the decompressor's state (old
 // distances, previous lengths, audio predictors, current tables) so that
 // every symbol it writes means to the reader what it meant here.
-#include "tools/pack20.h"
+#include "datalib/pack20.h"
 
 #include "common/byte_reader.h"
 

@@ -1,0 +1,1 @@
+// A folder the README does not list.
