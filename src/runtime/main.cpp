@@ -16,27 +16,36 @@
 namespace {
 
 struct Command {
-    std::string_view name;
+    const CommandLine& (*words)();
     int (*run)(const std::vector<std::string>& args);
-    bool ownHelp = false;  // the command prints its own --help
 };
 
 constexpr Command kCommands[] = {
-    {"check", RunCheck}, {"pack", RunPack},          {"unpack", RunUnpack},
-    {"scene", RunScene}, {"bake", RunBake, true}, {"procedures", RunProcedures},
+    {CheckCommandLine, RunCheck}, {PackCommandLine, RunPack}, {UnpackCommandLine, RunUnpack},
+    {SceneCommandLine, RunScene}, {BakeCommandLine, RunBake}, {ProceduresCommandLine, RunProcedures},
 };
+
+// The text of `miraveld --help`: every command's synopsis, then the
+// player's options.
+std::string UsageText()
+{
+    std::string text = SummaryText(PlayCommandLine(), true);
+    for (const Command& command : kCommands) text += SummaryText(command.words(), false);
+    return text + "\noptions of the player and check:\n" + OptionsText(PlayCommandLine());
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A command with a help of its own answers --help itself.
     const bool commandHelp = !args.empty() && std::ranges::any_of(kCommands, [&](const Command& command) {
-        return command.ownHelp && command.name == args.front();
+        return command.words().hint == UsageHint::OwnHelp && command.words().name == args.front();
     });
     for (const std::string& arg : args) {
         if (!commandHelp && (arg == "--help" || arg == "-h")) {
-            std::fputs(UsageText(), stdout);
+            std::fputs(UsageText().c_str(), stdout);
             return 0;
         }
     }
@@ -44,13 +53,13 @@ int main(int argc, char** argv)
         const std::string& first = args.front();
         std::vector<std::string> rest(args.begin() + 1, args.end());
         for (const Command& command : kCommands)
-            if (first == command.name) return command.run(rest);
+            if (first == command.words().name) return command.run(rest);
         // A first word that names no folder but is close to a command is a
         // mistyped command, not a show.
         std::error_code ec;
         if (!first.starts_with('-') && !std::filesystem::is_directory(first, ec)) {
             std::vector<std::string_view> names;
-            for (const Command& command : kCommands) names.push_back(command.name);
+            for (const Command& command : kCommands) names.push_back(command.words().name);
             std::string guess = DidYouMean(first, names);
             if (!guess.empty()) {
                 std::fprintf(stderr, "miraveld: unknown command '%s' (did you mean %s?)\n", first.c_str(),
@@ -62,7 +71,7 @@ int main(int argc, char** argv)
     PlayOptions options;
     std::string error;
     if (!ParsePlayOptions(args, options, error)) {
-        std::fprintf(stderr, "miraveld: %s (see miraveld --help)\n", error.c_str());
+        std::fputs(UsageErrorText(PlayCommandLine(), error).c_str(), stderr);
         return 2;
     }
     return RunPlayer(options);

@@ -1,6 +1,8 @@
 // The command line of the player and of `check`: the options a show is played
-// with. The tools (pack, unpack, scene) parse their own arguments.
+// with. The tools (pack, unpack, scene) describe their own arguments.
 #pragma once
+
+#include "common/command_line.h"
 
 #include <optional>
 #include <string>
@@ -27,15 +29,10 @@ struct PlayOptions {
     std::vector<std::string> extra;   // options a later subsystem reads (see ParsePlayOptions)
 };
 
+// The player's words: its synopsis and options, as `miraveld --help` lists
+// them, and how they are read.
+const CommandLine& PlayCommandLine();
+
 // Parses the arguments after the program name (and after "check"). Returns
 // false with a message in `error` for an unknown option or a bad value.
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error);
-
-// The archive password of the installation: from --password-file, else from
-// MIRAVELD_PASSWORD, else empty. `requireShowForm` refuses values that are not
-// "0x" and eight hexadecimal digits. Returns false with `error` set (which
-// never contains the password itself).
-bool LoadPassword(const std::string& passwordFile, bool requireShowForm, std::string& password, std::string& error);
-
-// The text of `miraveld --help`.
-const char* UsageText();

@@ -3,7 +3,7 @@
 #include "runtime/player.h"
 
 #include "common/log.h"
-#include "datalib/datalib.h"
+#include "datalib/open_show.h"
 #include "media/music.h"
 #include "media/music_settings.h"
 #include "render/render_state.h"
@@ -170,9 +170,8 @@ int BuildShow()
     return 1;
 }
 
-int DemoInit(const std::string& password)
+int DemoInit()
 {
-    LibOpen("miraveld.dat", password);
     if (!BuildShow()) return 0;
     Log() << "Returning from Demoinit\n";
     return 1;
@@ -225,18 +224,12 @@ int RunPlayer(const PlayOptions& commandLine)
                      std::strerror(errno));
         return 1;
     }
-    std::string password, error;
-    if (!LoadPassword(options.passwordFile, true, password, error)) {
+    std::string error;
+    if (!OpenShow(options.showDir, options.passwordFile, error)) {
         std::fprintf(stderr, "miraveld: %s\n", error.c_str());
         return 1;
     }
     std::error_code ec;
-    fs::current_path(options.showDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "miraveld: cannot enter the show folder %s: %s\n", options.showDir.c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
     if (!options.pngDir.empty()) {
         fs::create_directories(options.pngDir, ec);
         if (ec || !fs::is_directory(options.pngDir)) {
@@ -254,7 +247,7 @@ int RunPlayer(const PlayOptions& commandLine)
     // A capture from --start-at begins at its frame, as a whole run reaches it.
     gPlayer.firstFrame = options.startAt ? CaptureFrameAt(*options.startAt) : 0;
     gPlayer.capturedFrames = gPlayer.firstFrame;
-    if (!DemoInit(password)) return StartupFailed(nullptr);
+    if (!DemoInit()) return StartupFailed(nullptr);
     // PNG frames are taken as a recording takes them, whether or not the
     // script asked for the dialog.
     if (!options.pngDir.empty()) gDisplay.captureAvi = 1;

@@ -10,8 +10,9 @@
 // the capture did not reach are named on standard error.
 int RunPlayer(const PlayOptions& options);
 
-// The first half of start-up: the data library, then BuildShow.
-int DemoInit(const std::string& password);
+// The first half of start-up, once the show is open (datalib/open_show.h):
+// BuildShow and its log line.
+int DemoInit();
 
 // The show from its script: procedures, texture table, render state, the
 // script (which runs `.init`) and the timeline. 1, or 0 when the script does

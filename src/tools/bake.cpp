@@ -7,18 +7,17 @@
 // one of them is written; a failure leaves the old ones as they were.
 #include "tools/tools.h"
 
+#include "bake/lightmap_baker.h"
 #include "common/byte_writer.h"
 #include "common/file_replacement.h"
 #include "datalib/datalib.h"
 #include "media/tga_writer.h"
 #include "scene/lightmap_writer.h"
 #include "scene/scene.h"
-#include "bake/lightmap_baker.h"
 
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,97 +47,39 @@ int DefaultThreads()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-std::string HelpText()
+std::string Number(double value)
 {
-    const BakeSettings d;
-    auto number = [](double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", value);
-        return std::string(text);
-    };
-    return "usage: miraveld bake SCENE.3ds -o FILE.lm [OPTIONS]\n"
-           "Bakes the light of a 3DS scene's omni lights and ambient colour into lightmaps, as the\n"
-           "light-map renderer draws the scene at frame 0, and writes FILE.lm (the layout\n"
-           "SceneLoadLightMapNew reads) with its atlas images FILE_0.tga, FILE_1.tga, ... beside it.\n"
-           "Lengths are in scene units (the file's divided by 50).\n"
-           "\n"
-           "  -o, --output FILE        the lightmap file to write (required)\n"
-           "  --density D              texels per scene unit (default " + number(d.density) + ")\n"
-           "  --min-side N             smallest side of a face's lightmap in texels (default " +
-           std::to_string(d.minSide) + ")\n"
-           "  --max-side N             largest side (default " + std::to_string(d.maxSide) +
-           "); a larger face gets fewer texels per unit\n"
-           "  --gutter N               texels repeating each face's edge round its lightmap, at least 2\n"
-           "                           (default " + std::to_string(d.gutter) + ")\n"
-           "  --atlas-size N           side of the atlas images, a power of two from 64 to 4096\n"
-           "                           (default " + std::to_string(d.atlasSize) +
-           "); the last is cut to the lowest power-of-two\n"
-           "                           height that holds its faces; a face too large for one gets fewer texels\n"
-           "  --falloff KIND           how light fades with the distance d from it (default none):\n"
-           "                             none            not at all, as the lit mode's lights\n"
-           "                             linear          1 - d/D, and nothing beyond D\n"
-           "                             inverse-square  1 / (1 + (d/D)^2): half at D\n"
-           "  --falloff-distance D     the distance D of --falloff (default " + number(d.falloffDistance) + ")\n"
-           "  --no-shadows             light every face as if nothing stood in the way\n"
-           "  --samples N              shadow rays per light and texel (default " + std::to_string(d.samples) +
-           ": hard shadows\n"
-           "                           from the light's centre); more give soft shadows\n"
-           "  --light-radius R         radius of the sphere the samples are spread over (default " +
-           number(d.lightRadius) + ")\n"
-           "  --threads N              threads shading faces (default: the cores, here " +
-           std::to_string(DefaultThreads()) + ")\n"
-           "  --help                   this text\n";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
-int Usage(const std::string& problem)
-{
-    std::fprintf(stderr, "miraveld bake: %s (see miraveld bake --help)\n", problem.c_str());
-    return 2;
-}
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value)
-{
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// Reads the arguments into `command`; the problem, or empty.
+// Reads bake's words into `command`; the problem, or empty.
 std::string ParseBakeArguments(const std::vector<std::string>& args, BakeCommand& command)
 {
     BakeSettings& s = command.settings;
     s.threads = DefaultThreads();
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            command.help = true;
-            return {};
-        }
-        if (arg == "--no-shadows") {
-            s.shadows = false;
-            continue;
-        }
-        if (!arg.starts_with('-') || arg == "-") {
-            if (!command.scene.empty()) return "unexpected argument " + arg + " (one scene at a time)";
-            command.scene = arg;
-            continue;
-        }
-        if (i + 1 == args.size()) return arg + " needs a value";
-        const std::string& value = args[++i];
+    auto read = [&](std::string_view option, const std::string& value) -> std::string {
         bool ok = true;
-        if (arg == "-o" || arg == "--output") {
+        if (option.empty()) {
+            command.scene = value;
+        } else if (option == "--help" || option == "-h") {
+            command.help = true;
+        } else if (option == "--no-shadows") {
+            s.shadows = false;
+        } else if (option == "-o") {
             command.output = value;
-        } else if (arg == "--density") {
+        } else if (option == "--density") {
             ok = ParseNumber(value, s.density);
-        } else if (arg == "--min-side") {
+        } else if (option == "--min-side") {
             ok = ParseNumber(value, s.minSide);
-        } else if (arg == "--max-side") {
+        } else if (option == "--max-side") {
             ok = ParseNumber(value, s.maxSide);
-        } else if (arg == "--gutter") {
+        } else if (option == "--gutter") {
             ok = ParseNumber(value, s.gutter);
-        } else if (arg == "--atlas-size") {
+        } else if (option == "--atlas-size") {
             ok = ParseNumber(value, s.atlasSize);
-        } else if (arg == "--falloff") {
+        } else if (option == "--falloff") {
             if (value == "none") {
                 s.falloff = Falloff::None;
             } else if (value == "linear") {
@@ -148,19 +89,19 @@ std::string ParseBakeArguments(const std::vector<std::string>& args, BakeCommand
             } else {
                 return "--falloff takes none, linear or inverse-square, not " + value;
             }
-        } else if (arg == "--falloff-distance") {
+        } else if (option == "--falloff-distance") {
             ok = ParseNumber(value, s.falloffDistance);
-        } else if (arg == "--samples") {
+        } else if (option == "--samples") {
             ok = ParseNumber(value, s.samples);
-        } else if (arg == "--light-radius") {
+        } else if (option == "--light-radius") {
             ok = ParseNumber(value, s.lightRadius);
-        } else if (arg == "--threads") {
+        } else if (option == "--threads") {
             ok = ParseNumber(value, s.threads);
-        } else {
-            return "unknown option " + arg;
         }
-        if (!ok) return arg + " takes a number, not " + value;
-    }
+        return ok ? std::string() : std::string(option) + " takes a number, not " + value;
+    };
+    if (std::string problem = ReadCommandLine(BakeCommandLine(), args, read); !problem.empty() || command.help)
+        return problem;
     if (command.scene.empty()) return "no scene file given";
     if (command.output.empty()) return "no output given (-o FILE.lm)";
     return CheckBakeSettings(s);
@@ -297,15 +238,77 @@ void ShowProgress(std::size_t done, std::size_t total)
 
 }  // namespace
 
+const CommandLine& BakeCommandLine()
+{
+    static const CommandLine command = [] {
+        const BakeSettings d;
+        return CommandLine{
+            .name = "bake",
+            .synopsis = {"SCENE.3ds -o FILE.lm [OPTIONS]"},
+            .summary = {"bake the scene's lightmaps into FILE.lm and its atlases",
+                        "FILE_0.tga, ... (options: miraveld bake --help)"},
+            .about = "Bakes the light of a 3DS scene's omni lights and ambient colour into lightmaps, as the\n"
+                     "light-map renderer draws the scene at frame 0, and writes FILE.lm (the layout\n"
+                     "SceneLoadLightMapNew reads) with its atlas images FILE_0.tga, FILE_1.tga, ... beside it.\n"
+                     "Lengths are in scene units (the file's divided by 50).\n",
+            .options =
+                {
+                    {"-o, --output", "FILE", "the lightmap file to write (required)"},
+                    {"--density", "D", "texels per scene unit (default " + Number(d.density) + ")"},
+                    {"--min-side", "N",
+                     "smallest side of a face's lightmap in texels (default " + std::to_string(d.minSide) + ")"},
+                    {"--max-side", "N",
+                     "largest side (default " + std::to_string(d.maxSide) +
+                         "); a larger face gets fewer texels per unit"},
+                    {"--gutter", "N",
+                     "texels repeating each face's edge round its lightmap, at least 2\n(default " +
+                         std::to_string(d.gutter) + ")"},
+                    {"--atlas-size", "N",
+                     "side of the atlas images, a power of two from 64 to 4096\n(default " +
+                         std::to_string(d.atlasSize) +
+                         "); the last is cut to the lowest power-of-two\n"
+                         "height that holds its faces; a face too large for one gets fewer texels"},
+                    {"--falloff", "KIND",
+                     "how light fades with the distance d from it (default none):\n"
+                     "  none            not at all, as the lit mode's lights\n"
+                     "  linear          1 - d/D, and nothing beyond D\n"
+                     "  inverse-square  1 / (1 + (d/D)^2): half at D"},
+                    {"--falloff-distance", "D", "the distance D of --falloff (default " + Number(d.falloffDistance) + ")"},
+                    {"--no-shadows", "", "light every face as if nothing stood in the way"},
+                    {"--samples", "N",
+                     "shadow rays per light and texel (default " + std::to_string(d.samples) +
+                         ": hard shadows\nfrom the light's centre); more give soft shadows"},
+                    {"--light-radius", "R",
+                     "radius of the sphere the samples are spread over (default " + Number(d.lightRadius) + ")"},
+                    {"--threads", "N",
+                     "threads shading faces (default: the cores, here " + std::to_string(DefaultThreads()) + ")"},
+                    {"--help", "", "this text", {}, true},
+                    {"-h", "", "", {}, true},
+                },
+            .helpColumn = 27,
+            // "-" is a scene's name; any other word with a dash is an option.
+            .looksLikeOption = [](std::string_view word, std::size_t) { return word.size() > 1 && word[0] == '-'; },
+            .unknownOptionsTakeAValue = true,
+            .maxOperands = 1,
+            .extraOperand = "unexpected argument {} (one scene at a time)",
+            .hint = UsageHint::OwnHelp,
+        };
+    }();
+    return command;
+}
+
 int RunBake(const std::vector<std::string>& args)
 {
     BakeCommand command;
     const std::string problem = ParseBakeArguments(args, command);
     if (command.help) {
-        std::fputs(HelpText().c_str(), stdout);
+        std::fputs(CommandHelpText(BakeCommandLine()).c_str(), stdout);
         return 0;
     }
-    if (!problem.empty()) return Usage(problem);
+    if (!problem.empty()) {
+        std::fputs(UsageErrorText(BakeCommandLine(), problem).c_str(), stderr);
+        return 2;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     const fs::path output(command.output);

@@ -5,40 +5,70 @@
 // show would play on without it. With --werror the script's warnings fail it.
 #include "tools/tools.h"
 
+#include "common/log.h"
 #include "common/warnings.h"
-#include "datalib/datalib.h"
+#include "datalib/open_show.h"
 #include "media/music.h"
 #include "media/music_settings.h"
 #include "runtime/engine_procedures.h"
 #include "runtime/gl_window.h"
-#include "common/log.h"
 #include "runtime/options.h"
 #include "runtime/runtime_state.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/timeline.h"
 
-#include <cstdio>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+const CommandLine& CheckCommandLine()
+{
+    static const CommandLine command = [] {
+        CommandLine words = PlayCommandLine();
+        words.name = "check";
+        words.synopsis = {"[--werror] [OPTIONS] [SHOW_DIR]"};
+        words.summary = {"compile the script, run .init headless, print the timeline;",
+                         "--werror: exit 1 when the script has warnings"};
+        words.options.push_back({"--werror"});
+        return words;
+    }();
+    return command;
+}
+
+namespace {
+
+struct CheckCommand {
+    PlayOptions options;
+    bool warningsFail = false;  // --werror
+};
+
+// Reads check's words; the mistake, or empty.
+std::string ParseCheckArguments(const std::vector<std::string>& args, CheckCommand& command)
+{
+    // --werror is check's own, taken wherever it stands (even where the
+    // player's options would read a value); the rest are the player's.
+    std::vector<std::string> playArgs = args;
+    auto werror = std::remove(playArgs.begin(), playArgs.end(), std::string("--werror"));
+    command.warningsFail = werror != playArgs.end();
+    playArgs.erase(werror, playArgs.end());
+    std::string error;
+    ParsePlayOptions(playArgs, command.options, error);
+    return error;
+}
+
+}  // namespace
 
 int RunCheck(const std::vector<std::string>& args)
 {
-    // --werror is check's own: the player's options know nothing of it.
-    std::vector<std::string> playArgs = args;
-    auto werror = std::remove(playArgs.begin(), playArgs.end(), std::string("--werror"));
-    const bool warningsFail = werror != playArgs.end();
-    playArgs.erase(werror, playArgs.end());
-    PlayOptions options;
-    std::string error;
-    if (!ParsePlayOptions(playArgs, options, error)) {
-        std::fprintf(stderr, "miraveld check: %s (see miraveld --help)\n", error.c_str());
+    CheckCommand command;
+    if (std::string problem = ParseCheckArguments(args, command); !problem.empty()) {
+        std::fputs(UsageErrorText(CheckCommandLine(), problem).c_str(), stderr);
         return 2;
     }
+    PlayOptions& options = command.options;
     // `.init` may open the dialog and the window: never on screen here.
     options.headless = true;
     // Nor is anything recorded.
@@ -50,20 +80,12 @@ int RunCheck(const std::vector<std::string>& args)
                      std::strerror(errno));
         return 1;
     }
-    std::string password;
-    if (!LoadPassword(options.passwordFile, true, password, error)) {
+    std::string error;
+    if (!OpenShow(options.showDir, options.passwordFile, error)) {
         std::fprintf(stderr, "miraveld check: %s\n", error.c_str());
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::current_path(options.showDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "miraveld check: cannot enter the show folder %s: %s\n", options.showDir.c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
 
-    LibOpen("miraveld.dat", password);
     RegisterEngineProcedures();
     int compiled = CompileScript("script.txt");
     ReleaseGLWindow();
@@ -93,7 +115,7 @@ int RunCheck(const std::vector<std::string>& args)
                      failed.size() == 1 ? "" : "s", names.c_str());
         result = 1;
     }
-    if (warningsFail && !gCompiler.warnings.empty()) {
+    if (command.warningsFail && !gCompiler.warnings.empty()) {
         std::size_t count = gCompiler.warnings.size();
         std::fprintf(stderr, "miraveld check: %zu warning%s, which --werror makes errors\n", count,
                      count == 1 ? "" : "s");

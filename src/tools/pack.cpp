@@ -15,7 +15,7 @@
 #include "common/file_replacement.h"
 #include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
-#include "runtime/options.h"
+#include "datalib/password.h"
 #include "datalib/rar_writer.h"
 
 #include <algorithm>
@@ -41,14 +41,45 @@ struct PackSource {
     std::string name;  // stored name
 };
 
-int Usage(const char* message)
+struct PackCommand {
+    RarWriterOptions options;
+    std::string output, passwordFile;
+    std::vector<std::string> inputs;
+};
+
+int Usage(const std::string& problem)
 {
-    std::fprintf(stderr,
-                 "miraveld pack: %s\n"
-                 "usage: miraveld pack -o ARCHIVE [--store] [--solid] [--audio auto|off] [--rar-marker]\n"
-                 "                     [--password-file FILE] FILE_OR_FOLDER...\n",
-                 message);
+    std::fputs(UsageErrorText(PackCommandLine(), problem).c_str(), stderr);
     return 2;
+}
+
+// Reads pack's words; the mistake, or empty.
+std::string ParsePackArguments(const std::vector<std::string>& args, PackCommand& command)
+{
+    auto read = [&command](std::string_view option, const std::string& value) -> std::string {
+        RarWriterOptions& options = command.options;
+        if (option.empty()) {
+            command.inputs.push_back(value);
+        } else if (option == "-o") {
+            command.output = value;
+        } else if (option == "--store") {
+            options.store = true;
+        } else if (option == "--solid") {
+            options.solid = true;
+        } else if (option == "--rar-marker") {
+            options.rarMarker = true;
+        } else if (option == "--audio") {
+            if (value != "auto" && value != "off") return "--audio takes auto or off";
+            options.audioAuto = value == "auto";
+        } else if (option == "--password-file") {
+            command.passwordFile = value;
+        }
+        return {};
+    };
+    if (std::string problem = ReadCommandLine(PackCommandLine(), args, read); !problem.empty()) return problem;
+    if (command.output.empty()) return "no archive named (-o ARCHIVE)";
+    if (command.inputs.empty()) return "nothing to pack";
+    return {};
 }
 
 // Files below `folder`, depth first in sorted name order.
@@ -111,46 +142,34 @@ void WarnAboutNames(const std::vector<PackSource>& sources)
 
 }  // namespace
 
+const CommandLine& PackCommandLine()
+{
+    static const CommandLine command{
+        .name = "pack",
+        .synopsis = {"-o ARCHIVE [--store] [--solid] [--audio auto|off] [--rar-marker]",
+                     "[--password-file FILE] FILE_OR_FOLDER..."},
+        .summary = {"build a data archive"},
+        .options = {{"-o", "ARCHIVE", "", "-o needs a file name"},
+                    {"--store"},
+                    {"--solid"},
+                    {"--rar-marker"},
+                    {"--audio", "auto|off", "", "--audio takes auto or off"},
+                    {"--password-file", "FILE", "", "--password-file needs a file name"}},
+        .looksLikeOption = [](std::string_view word, std::size_t) { return word.size() > 1 && word[0] == '-'; },
+        .doubleDashEndsOptions = true,
+    };
+    return command;
+}
+
 int RunPack(const std::vector<std::string>& args)
 {
-    RarWriterOptions options;
-    std::string output, passwordFile;
-    std::vector<std::string> inputs;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        if (a == "-o") {
-            if (!value(output)) return Usage("-o needs a file name");
-        } else if (a == "--store") {
-            options.store = true;
-        } else if (a == "--solid") {
-            options.solid = true;
-        } else if (a == "--rar-marker") {
-            options.rarMarker = true;
-        } else if (a == "--audio") {
-            std::string mode;
-            if (!value(mode) || (mode != "auto" && mode != "off")) return Usage("--audio takes auto or off");
-            options.audioAuto = mode == "auto";
-        } else if (a == "--password-file") {
-            if (!value(passwordFile)) return Usage("--password-file needs a file name");
-        } else if (a == "--") {
-            inputs.insert(inputs.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-            break;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
-        } else {
-            inputs.push_back(a);
-        }
-    }
-    if (output.empty()) return Usage("no archive named (-o ARCHIVE)");
-    if (inputs.empty()) return Usage("nothing to pack");
+    PackCommand command;
+    if (std::string problem = ParsePackArguments(args, command); !problem.empty()) return Usage(problem);
+    RarWriterOptions& options = command.options;
+    const std::string& output = command.output;
 
     std::string error;
-    if (!LoadPassword(passwordFile, false, options.password, error)) {
+    if (!LoadPassword(command.passwordFile, false, options.password, error)) {
         std::fprintf(stderr, "miraveld pack: %s\n", error.c_str());
         return 1;
     }
@@ -169,7 +188,7 @@ int RunPack(const std::vector<std::string>& args)
 
     std::vector<PackSource> sources;
     std::error_code ec;
-    for (const std::string& input : inputs) {
+    for (const std::string& input : command.inputs) {
         fs::path path(input);
         if (fs::is_directory(path, ec)) {
             if (!WalkFolder(path, "", sources)) return 1;

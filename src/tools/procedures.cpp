@@ -55,10 +55,30 @@ std::string DescribeProcedure(const ProcedureInfo& info)
 
 }  // namespace
 
+const CommandLine& ProceduresCommandLine()
+{
+    static const CommandLine command{
+        .name = "procedures",
+        .synopsis = {"[NAME]"},
+        .summary = {"every script procedure (or the one named) with its parameters"},
+        .looksLikeOption = [](std::string_view word, std::size_t) { return word.starts_with('-'); },
+        .maxOperands = 1,
+        .unknownOption = "takes at most one procedure name",
+        .extraOperand = "takes at most one procedure name",
+        .hint = UsageHint::GlobalHelp,
+    };
+    return command;
+}
+
 int RunProcedures(const std::vector<std::string>& args)
 {
-    if (args.size() > 1 || (!args.empty() && args[0].rfind("-", 0) == 0)) {
-        std::fprintf(stderr, "miraveld procedures: takes at most one procedure name (see miraveld --help)\n");
+    std::string name;  // empty: all of them
+    auto read = [&name](std::string_view, const std::string& value) {
+        name = value;
+        return std::string();
+    };
+    if (const std::string problem = ReadCommandLine(ProceduresCommandLine(), args, read); !problem.empty()) {
+        std::fputs(UsageErrorText(ProceduresCommandLine(), problem).c_str(), stderr);
         return 2;
     }
     const std::vector<ProcedureInfo>& list = ProcedureList();
@@ -69,15 +89,15 @@ int RunProcedures(const std::vector<std::string>& args)
     }
     // Names are case-sensitive in scripts, so only the exact name is found.
     for (const ProcedureInfo& info : list) {
-        if (args[0] == info.name) {
+        if (name == info.name) {
             std::fputs(DescribeProcedure(info).c_str(), stdout);
             return 0;
         }
     }
     std::vector<std::string_view> names;
     for (const ProcedureInfo& info : list) names.push_back(info.name);
-    std::string guess = DidYouMean(args[0], names);
-    std::fprintf(stderr, "miraveld procedures: unknown procedure '%s'%s\n", args[0].c_str(),
+    std::string guess = DidYouMean(name, names);
+    std::fprintf(stderr, "miraveld procedures: unknown procedure '%s'%s\n", name.c_str(),
                  guess.empty() ? "" : (" (did you mean " + guess + "?)").c_str());
     return 2;
 }

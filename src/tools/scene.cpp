@@ -10,14 +10,13 @@
 // then its warning, and the exit code is 1.
 #include "tools/tools.h"
 
-#include "datalib/datalib.h"
+#include "common/json_text.h"
 #include "common/log.h"
 #include "common/warnings.h"
+#include "datalib/datalib.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
-#include "common/json_text.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -184,46 +183,62 @@ bool ParseFrames(std::string_view text, std::vector<float>& frames)
 {
     while (true) {
         std::size_t comma = text.find(',');
-        std::string_view item = text.substr(0, comma);
         float frame = 0.0f;
-        auto result = std::from_chars(item.data(), item.data() + item.size(), frame);
-        if (item.empty() || result.ec != std::errc() || result.ptr != item.data() + item.size()) return false;
+        if (!ParseNumber(text.substr(0, comma), frame)) return false;
         frames.push_back(frame);
         if (comma == std::string_view::npos) return true;
         text.remove_prefix(comma + 1);
     }
 }
 
-int Usage(const char* problem)
+struct SceneCommand {
+    std::string file, logFile;
+    std::vector<float> frames;
+};
+
+// Reads scene's words; the mistake, or empty.
+std::string ParseSceneArguments(const std::vector<std::string>& args, SceneCommand& command)
 {
-    std::fprintf(stderr, "miraveld scene: %s\nusage: miraveld scene FILE [--frames F1,F2,...] [--log LOGFILE]\n",
-                 problem);
-    return 2;
+    auto read = [&command](std::string_view option, const std::string& value) -> std::string {
+        if (option.empty()) {
+            command.file = value;
+        } else if (option == "--log") {
+            command.logFile = value;
+        } else if (option == "--frames" && !ParseFrames(value, command.frames)) {
+            return "--frames takes frame numbers separated by commas";
+        }
+        return {};
+    };
+    if (std::string problem = ReadCommandLine(SceneCommandLine(), args, read); !problem.empty()) return problem;
+    if (command.file.empty()) return "no scene file given";
+    return {};
 }
 
 }  // namespace
 
+const CommandLine& SceneCommandLine()
+{
+    static const CommandLine command{
+        .name = "scene",
+        .synopsis = {"FILE [--frames F1,F2,...] [--log LOGFILE]"},
+        .summary = {"print a 3DS scene as the engine loads it, as JSON"},
+        .options = {{"--frames", "F1,F2,..."}, {"--log", "LOGFILE"}},
+        .looksLikeOption = [](std::string_view word, std::size_t) { return word.starts_with("--"); },
+        .maxOperands = 1,
+        .unknownOption = "unexpected argument {}",
+    };
+    return command;
+}
+
 int RunScene(const std::vector<std::string>& args)
 {
-    std::string file, logFile;
-    std::vector<float> frames;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--frames" || arg == "--log") {
-            if (i + 1 == args.size()) return Usage((arg + " needs a value").c_str());
-            const std::string& value = args[++i];
-            if (arg == "--log") {
-                logFile = value;
-            } else if (!ParseFrames(value, frames)) {
-                return Usage("--frames takes frame numbers separated by commas");
-            }
-        } else if (arg.starts_with("--") || !file.empty()) {
-            return Usage(("unexpected argument " + arg).c_str());
-        } else {
-            file = arg;
-        }
+    SceneCommand command;
+    if (std::string problem = ParseSceneArguments(args, command); !problem.empty()) {
+        std::fputs(UsageErrorText(SceneCommandLine(), problem).c_str(), stderr);
+        return 2;
     }
-    if (file.empty()) return Usage("no scene file given");
+    const std::string& file = command.file;
+    const std::string& logFile = command.logFile;
     if (!logFile.empty() && !Log().KeepIn(logFile)) {
         std::fprintf(stderr, "miraveld scene: cannot write the log file %s\n", logFile.c_str());
         return 1;
@@ -252,7 +267,7 @@ int RunScene(const std::vector<std::string>& args)
     }
     PrepareSceneGroups(scene);
 
-    std::string text = JsonText(SceneJson(scene, frames)) + "\n";
+    std::string text = JsonText(SceneJson(scene, command.frames)) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "miraveld scene: cannot write the output\n");
         return 1;

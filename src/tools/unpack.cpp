@@ -13,7 +13,7 @@
 #include "common/file_replacement.h"
 #include "datalib/datalib.h"
 #include "datalib/rar_reader.h"
-#include "runtime/options.h"
+#include "datalib/password.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,13 +25,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Usage(const char* message)
+struct UnpackCommand {
+    bool list = false;
+    std::string outDir = ".", passwordFile, archivePath;
+    std::vector<std::string> names;
+};
+
+// Reads unpack's words; the mistake, or empty.
+std::string ParseUnpackArguments(const std::vector<std::string>& args, UnpackCommand& command)
 {
-    std::fprintf(stderr,
-                 "miraveld unpack: %s\n"
-                 "usage: miraveld unpack [--list] [-o DIR] [--password-file FILE] ARCHIVE [NAME...]\n",
-                 message);
-    return 2;
+    auto read = [&command](std::string_view option, const std::string& value) -> std::string {
+        if (option.empty()) {
+            (command.archivePath.empty() ? command.archivePath : command.names.emplace_back()) = value;
+        } else if (option == "--list") {
+            command.list = true;
+        } else if (option == "-o") {
+            command.outDir = value;
+        } else if (option == "--password-file") {
+            command.passwordFile = value;
+        }
+        return {};
+    };
+    if (std::string problem = ReadCommandLine(UnpackCommandLine(), args, read); !problem.empty()) return problem;
+    if (command.archivePath.empty()) return "no archive named";
+    return {};
 }
 
 // The path below the output folder for a stored name, or empty when the
@@ -53,30 +70,34 @@ void PrintEntry(const RarEntry& e)
 
 }  // namespace
 
+const CommandLine& UnpackCommandLine()
+{
+    static const CommandLine command{
+        .name = "unpack",
+        .synopsis = {"[--list] [-o DIR] [--password-file FILE] ARCHIVE [NAME...]"},
+        .summary = {"list or extract a data archive"},
+        .options = {{"--list"}, {"-o", "DIR"}, {"--password-file", "FILE"}},
+        // After the archive, a word with a dash is an entry's name.
+        .looksLikeOption = [](std::string_view word, std::size_t operandsBefore) {
+            return operandsBefore == 0 && word.size() > 1 && word[0] == '-';
+        },
+    };
+    return command;
+}
+
 int RunUnpack(const std::vector<std::string>& args)
 {
-    bool list = false;
-    std::string outDir = ".", passwordFile, archivePath;
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--list") {
-            list = true;
-        } else if (a == "-o" || a == "--password-file") {
-            if (i + 1 >= args.size()) return Usage((a + " needs a value").c_str());
-            (a == "-o" ? outDir : passwordFile) = args[++i];
-        } else if (a.size() > 1 && a[0] == '-' && archivePath.empty()) {
-            return Usage(("unknown option " + a).c_str());
-        } else if (archivePath.empty()) {
-            archivePath = a;
-        } else {
-            names.push_back(a);
-        }
+    UnpackCommand command;
+    if (std::string problem = ParseUnpackArguments(args, command); !problem.empty()) {
+        std::fputs(UsageErrorText(UnpackCommandLine(), problem).c_str(), stderr);
+        return 2;
     }
-    if (archivePath.empty()) return Usage("no archive named");
+    const bool list = command.list;
+    const std::string& archivePath = command.archivePath;
+    const std::vector<std::string>& names = command.names;
 
     std::string password, error;
-    if (!list && !LoadPassword(passwordFile, false, password, error)) {
+    if (!list && !LoadPassword(command.passwordFile, false, password, error)) {
         std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
         return 1;
     }
@@ -135,7 +156,7 @@ int RunUnpack(const std::vector<std::string>& args)
         // The bytes go from the decoder's window straight into the
         // replacement file, which takes the target's place only when the
         // entry is whole.
-        const fs::path target = fs::path(outDir) / relative;
+        const fs::path target = fs::path(command.outDir) / relative;
         std::string error;
         FileReplacement replacement;
         std::FILE* out = nullptr;
