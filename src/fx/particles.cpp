@@ -7,6 +7,7 @@
 #include "media/textures.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
+#include "scene/scene_params.h"
 #include "script/timeline.h"
 
 #include <GL/gl.h>
@@ -314,11 +315,8 @@ void* ProcPSystemPosition(ParamBlock* p)
 {
     // A negative scene number is the script's way of saying "no scene".
     if (IntParam(p, 0) < 0) return nullptr;
-    const Scene* scene = SceneAt(IntParam(p, 0));
-    if (!scene) {
-        Log() << "ERROR : PSystemPosition: no scene " << IntParam(p, 0) << " is loaded\n";
-        return nullptr;
-    }
+    const Scene* scene = SceneParam(p, "PSystemPosition");
+    if (!scene) return nullptr;
     const std::int32_t objectNumber = IntParam(p, 1);
     if (objectNumber < 0 || static_cast<std::size_t>(objectNumber) >= scene->objects.size()) {
         Log() << "ERROR : PSystemPosition: no object " << objectNumber << " in scene " << IntParam(p, 0) << "\n";

@@ -90,9 +90,9 @@ void* ProcVolumetric(ParamBlock* params)
         Log() << "ERROR : Volumetric: no screen copy, InitMotionBlur has not run\n";
         return nullptr;
     }
-    const SceneCamera* camera = CameraParam(params, 1, "Volumetric");
+    const auto [scene, camera] = ReadSceneCameraParams(params, 1, "Volumetric");
     if (!camera) return nullptr;
-    DrawVolumeMask(*SceneAt(IntParam(params, 0)), *camera);
+    DrawVolumeMask(*scene, *camera);
     GrabScreen();
     DrawZoomLayers();
     return nullptr;

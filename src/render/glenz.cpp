@@ -6,6 +6,7 @@
 #include "render/frustum.h"
 #include "render/scene_renderer.h"
 #include "scene/scene.h"
+#include "scene/scene_params.h"
 #include "script/timeline.h"
 
 #include <GL/gl.h>
@@ -40,16 +41,16 @@ void* ProcSceneRenderObjGlenz(ParamBlock* p)
     glColor4f(1.0f, 1.0f, 1.0f, opacity);
     glBlendFunc(GL_SRC_ALPHA, IntParam(p, 5) != 0 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 
-    const Scene* scene = SceneAt(IntParam(p, 0));
-    const SceneObject* object = scene ? SceneObjectAt(*scene, IntParam(p, 1)) : nullptr;
-    if (!scene)
-        Log() << "ERROR : SceneRenderObjGlenz: no scene " << IntParam(p, 0) << " is loaded\n";
-    else if (!object)
-        Log() << "ERROR : SceneRenderObjGlenz: scene " << IntParam(p, 0) << " has no object " << IntParam(p, 1) << "\n";
-    else if (!TextureAt(IntParam(p, 2)))
-        Log() << "ERROR : SceneRenderObjGlenz: no texture " << IntParam(p, 2) << "\n";
-    else
-        DrawGlenzObject(*object, IntParam(p, 2));
+    if (const Scene* scene = SceneParam(p, "SceneRenderObjGlenz")) {
+        const SceneObject* object = SceneObjectAt(*scene, IntParam(p, 1));
+        if (!object)
+            Log() << "ERROR : SceneRenderObjGlenz: scene " << IntParam(p, 0) << " has no object " << IntParam(p, 1)
+                  << "\n";
+        else if (!TextureAt(IntParam(p, 2)))
+            Log() << "ERROR : SceneRenderObjGlenz: no texture " << IntParam(p, 2) << "\n";
+        else
+            DrawGlenzObject(*object, IntParam(p, 2));
+    }
 
     glDisable(GL_BLEND);
     return nullptr;

@@ -269,18 +269,18 @@ void DrawLightMapScene(const Scene& scene, const SceneCamera* camera, float scal
 
 void* ProcSceneRender(ParamBlock* p)
 {
-    SceneCamera* camera = CameraParam(p, 3, "SceneRender");
+    const auto [scene, camera] = ReadSceneCameraParams(p, 3, "SceneRender");
     if (!camera) return nullptr;
     // The shadow switch is a byte parameter: only the low byte of its cell
     // counts, so 256 or a float 1.0 (0x3F800000) draws no shadows.
     const bool shadows = static_cast<std::uint8_t>(IntParam(p, 2)) != 0;
-    DrawLitScene(*SceneAt(IntParam(p, 0)), *camera, shadows);
+    DrawLitScene(*scene, *camera, shadows);
     return nullptr;
 }
 
 void* ProcSceneRenderLightMap(ParamBlock* p)
 {
-    SceneCamera* camera = CameraParam(p, 3, "SceneRenderLightMap");
+    const auto [scene, camera] = ReadSceneCameraParams(p, 3, "SceneRenderLightMap");
     if (!camera || !MultitextureReady("SceneRenderLightMap")) return nullptr;
     glShadeModel(GL_SMOOTH);
     glClearDepth(1.0);
@@ -291,7 +291,7 @@ void* ProcSceneRenderLightMap(ParamBlock* p)
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    DrawLightMapScene(*SceneAt(IntParam(p, 0)), camera, static_cast<float>(IntParam(p, 4)) / 1000.0f);
+    DrawLightMapScene(*scene, camera, static_cast<float>(IntParam(p, 4)) / 1000.0f);
     return nullptr;
 }
 

@@ -140,24 +140,29 @@ void PoseScene(Scene& scene, float frame)
     PoseLightsAndObjects(scene, frame);
 }
 
-SceneCamera* CameraParam(ParamBlock* p, int slot, const char* procedure)
+SceneCameraParams ReadSceneCameraParams(ParamBlock* p, int slot, const char* procedure)
 {
     Scene* scene = SceneParam(p, procedure);
-    if (!scene) return nullptr;
+    if (!scene) return {};
     const std::int32_t number = IntParam(p, slot);
     if (number < 0 || static_cast<std::size_t>(number) >= scene->cameras.size()) {
         Log() << "ERROR : " << procedure << ": scene " << IntParam(p, 0) << " has no camera " << number << "\n";
-        return nullptr;
+        return {};
     }
-    return &scene->cameras[static_cast<std::size_t>(number)];
+    return {scene, &scene->cameras[static_cast<std::size_t>(number)]};
+}
+
+SceneCamera* CameraParam(ParamBlock* p, int slot, const char* procedure)
+{
+    return ReadSceneCameraParams(p, slot, procedure).camera;
 }
 
 void* ProcSceneMotion(ParamBlock* p)
 {
-    SceneCamera* camera = CameraParam(p, 3, "SceneMotion");
+    const auto [scene, camera] = ReadSceneCameraParams(p, 3, "SceneMotion");
     if (!camera) return nullptr;
     const float frame = MotionFrame(gTimeline.showTime, IntParam(p, 4), IntParam(p, 5), IntParam(p, 6), IntParam(p, 7));
-    PoseScene(*SceneAt(IntParam(p, 0)), *camera, frame);
+    PoseScene(*scene, *camera, frame);
     return nullptr;
 }
 

@@ -53,8 +53,16 @@ void PoseScene(Scene& scene, SceneCamera& camera, float frame);
 // objects.
 void PoseScene(Scene& scene, float frame);
 
-// The camera of the scene numbered by parameter 0 whose number is parameter
-// `slot`, or null with a log line naming the procedure.
+// The scene numbered by parameter 0 (SceneParam) and its camera numbered by
+// parameter `slot`; both null, with a log line naming the procedure, when
+// either is missing.
+struct SceneCameraParams {
+    Scene* scene = nullptr;
+    SceneCamera* camera = nullptr;
+};
+SceneCameraParams ReadSceneCameraParams(ParamBlock* params, int slot, const char* procedure);
+
+// The camera alone of ReadSceneCameraParams.
 SceneCamera* CameraParam(ParamBlock* params, int slot, const char* procedure);
 
 // (scene, unused, unused, camera, first frame F0, last frame F1, start time

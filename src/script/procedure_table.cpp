@@ -64,6 +64,8 @@ constexpr std::array<ProcHandler, sizeof...(I)> NotAvailableHandlers(std::index_
     return {&NotAvailable<I>...};
 }
 
+constexpr auto kNotAvailable = NotAvailableHandlers(std::make_index_sequence<kListedProcedures>());
+
 }  // namespace
 
 std::int32_t* NewIntCell(std::int32_t value)
@@ -92,13 +94,20 @@ char* NewStringCell(std::string_view text)
 void RegisterAllProcedures()
 {
     Log() << "============ Initializing procedures ============ \n";
-    static constexpr auto kNotAvailable = NotAvailableHandlers(std::make_index_sequence<kListedProcedures>());
     const std::vector<ProcedureInfo>& list = ProcedureList();
     gScript.procedures.clear();
     for (std::size_t i = 0; i < list.size() && i < kListedProcedures; ++i)
         gScript.procedures.push_back(Procedure{list[i].name, kNotAvailable[i], list[i].neededParams});
     BindBuiltinProcedures();
     Log() << "procedures initialized : " << static_cast<int>(gScript.procedures.size()) << "\n";
+}
+
+std::vector<std::string_view> UnboundProcedures()
+{
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < gScript.procedures.size() && i < kListedProcedures; ++i)
+        if (gScript.procedures[i].handler == kNotAvailable[i]) names.push_back(gScript.procedures[i].name);
+    return names;
 }
 
 bool BindProcedure(std::string_view name, ProcHandler handler)

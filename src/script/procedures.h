@@ -98,6 +98,10 @@ void RegisterProcedure(const char* name, ProcHandler handler, int minParams = 0)
 // theirs with BindProcedure.
 void RegisterAllProcedures();
 
+// The listed procedures that still have the handler RegisterAllProcedures
+// gave them: nothing has bound them since.
+std::vector<std::string_view> UnboundProcedures();
+
 // Gives the registered procedure `name` its handler. False, changing nothing,
 // when no entry has that name.
 bool BindProcedure(std::string_view name, ProcHandler handler);

@@ -1,6 +1,8 @@
 #include "script_fixture.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -64,6 +66,26 @@ TEST_F(ScriptTest, UnboundProcedureLogsAndShortCallFails)
     EXPECT_EQ(Compile(".init\nPrepareGoToHell(10)\n"), -1);
     EXPECT_NE(LogText().find(" : Procedure 'PrepareGoToHell' needs 2 parameters but got 1\n"), std::string::npos);
     EXPECT_FALSE(BindProcedure("NoSuchProcedure", ProcNothing));
+}
+
+// A bind whose name is misspelt binds nothing: the procedure it meant stays
+// among the unbound ones, which is what the engine's registration test
+// (tests/runtime) catches.
+TEST_F(ScriptTest, AMisspeltBindLeavesItsProcedureUnbound)
+{
+    RegisterAllProcedures();
+    auto unbound = [](std::string_view name) {
+        std::vector<std::string_view> names = UnboundProcedures();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // The script's own built-ins are bound by the table itself.
+    EXPECT_FALSE(unbound("add"));
+    EXPECT_FALSE(unbound("int"));
+    EXPECT_TRUE(unbound("PrepareGoToHell"));
+    EXPECT_FALSE(BindProcedure("PrepareGoToHel", ProcNothing));
+    EXPECT_TRUE(unbound("PrepareGoToHell"));
+    EXPECT_TRUE(BindProcedure("PrepareGoToHell", ProcNothing));
+    EXPECT_FALSE(unbound("PrepareGoToHell"));
 }
 
 }  // namespace
