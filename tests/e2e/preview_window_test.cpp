@@ -153,8 +153,15 @@ TEST_F(PreviewWindow, SpacePausesThePictureAndHShowsTheHud)
 
     // Paused, two pictures a second apart are the same.
     ASSERT_TRUE(TypeKeys(window, "space"));
-    std::this_thread::sleep_for(300ms);
+    // The pause takes effect at the player's next frame, later on a loaded
+    // machine: the held picture is the first that shots over 300 ms agree on.
     WindowPicture paused = Shot();
+    for (int i = 0, same = 0; i < 50 && same < 3; ++i) {
+        std::this_thread::sleep_for(100ms);
+        WindowPicture next = Shot();
+        same = next.rgb == paused.rgb ? same + 1 : 0;
+        paused = std::move(next);
+    }
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Shot().rgb, paused.rgb);
 
@@ -190,8 +197,15 @@ TEST_F(PreviewWindow, PausedMotionBlurKeepsItsTrailForTwoSeconds)
     Start("--start-at 0.3");
     std::this_thread::sleep_for(400ms);
     ASSERT_TRUE(TypeKeys(window, "space"));
-    std::this_thread::sleep_for(300ms);
+    // The pause takes effect at the player's next frame, later on a loaded
+    // machine: the held picture is the first that shots over 300 ms agree on.
     WindowPicture paused = Shot();
+    for (int i = 0, same = 0; i < 50 && same < 3; ++i) {
+        std::this_thread::sleep_for(100ms);
+        WindowPicture next = Shot();
+        same = next.rgb == paused.rgb ? same + 1 : 0;
+        paused = std::move(next);
+    }
     // The ball and its trail: more than the ball's own pixels are lit.
     const auto lit = std::count_if(paused.rgb.begin(), paused.rgb.end(), [](std::uint8_t v) { return v > 30; });
     EXPECT_GT(lit, 3000);
