@@ -43,7 +43,13 @@ int RunWithEscapeTap(bool preview)
     options.preview = preview;
     options.noDialog = true;
     options.logFile = log.string();
-    auto run = std::async(std::launch::async, [&] { return RunPlayer(options); });
+    // SDL keeps its error text in storage of the thread, which only its own
+    // threads free when they end: this one frees it itself.
+    auto run = std::async(std::launch::async, [&] {
+        const int code = RunPlayer(options);
+        SDL_TLSCleanup();
+        return code;
+    });
     for (auto until = std::chrono::steady_clock::now() + 20s;
          std::chrono::steady_clock::now() < until && ReadFileText(log).find("Reseting timer") == std::string::npos;)
         std::this_thread::sleep_for(20ms);
