@@ -195,7 +195,12 @@ TEST_F(PreviewWindow, PausedMotionBlurKeepsItsTrailForTwoSeconds)
     const fs::path example = fs::path(MIRAVELD_SOURCE_DIR) / "examples" / "motion-blur";
     for (const auto& entry : fs::directory_iterator(example)) fs::copy(entry.path(), show.Path() / entry.path().filename());
     Start("--start-at 0.3");
-    std::this_thread::sleep_for(400ms);
+    // The ball and its trail: more than the ball's own pixels are lit, once
+    // a few frames have been drawn (later on a loaded machine).
+    auto litCount = [](const WindowPicture& picture) {
+        return std::count_if(picture.rgb.begin(), picture.rgb.end(), [](std::uint8_t v) { return v > 30; });
+    };
+    for (int i = 0; i < 100 && litCount(Shot()) <= 3000; ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(TypeKeys(window, "space"));
     // The pause takes effect at the player's next frame, later on a loaded
     // machine: the held picture is the first that shots over 300 ms agree on.
@@ -206,9 +211,7 @@ TEST_F(PreviewWindow, PausedMotionBlurKeepsItsTrailForTwoSeconds)
         same = next.rgb == paused.rgb ? same + 1 : 0;
         paused = std::move(next);
     }
-    // The ball and its trail: more than the ball's own pixels are lit.
-    const auto lit = std::count_if(paused.rgb.begin(), paused.rgb.end(), [](std::uint8_t v) { return v > 30; });
-    EXPECT_GT(lit, 3000);
+    EXPECT_GT(litCount(paused), 3000);
     for (int i = 0; i < 8; ++i) {
         std::this_thread::sleep_for(250ms);
         ASSERT_EQ(Shot().rgb, paused.rgb) << "after " << (i + 1) * 250 << " ms";
