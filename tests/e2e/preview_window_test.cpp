@@ -94,6 +94,21 @@ protected:
         return picture;
     }
 
+    // The picture a pause holds. The pause takes effect at the player's next
+    // frame, later on a loaded machine: the held picture is the first that
+    // shots over 300 ms agree on.
+    WindowPicture HeldPicture()
+    {
+        WindowPicture held = Shot();
+        for (int i = 0, same = 0; i < 50 && same < 3; ++i) {
+            std::this_thread::sleep_for(100ms);
+            WindowPicture next = Shot();
+            same = next.rgb == held.rgb ? same + 1 : 0;
+            held = std::move(next);
+        }
+        return held;
+    }
+
     // The colour in the middle of the window, where the picture is.
     std::array<int, 3> Middle()
     {
@@ -153,15 +168,7 @@ TEST_F(PreviewWindow, SpacePausesThePictureAndHShowsTheHud)
 
     // Paused, two pictures a second apart are the same.
     ASSERT_TRUE(TypeKeys(window, "space"));
-    // The pause takes effect at the player's next frame, later on a loaded
-    // machine: the held picture is the first that shots over 300 ms agree on.
-    WindowPicture paused = Shot();
-    for (int i = 0, same = 0; i < 50 && same < 3; ++i) {
-        std::this_thread::sleep_for(100ms);
-        WindowPicture next = Shot();
-        same = next.rgb == paused.rgb ? same + 1 : 0;
-        paused = std::move(next);
-    }
+    WindowPicture paused = HeldPicture();
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Shot().rgb, paused.rgb);
 
@@ -202,15 +209,7 @@ TEST_F(PreviewWindow, PausedMotionBlurKeepsItsTrailForTwoSeconds)
     };
     for (int i = 0; i < 100 && litCount(Shot()) <= 3000; ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(TypeKeys(window, "space"));
-    // The pause takes effect at the player's next frame, later on a loaded
-    // machine: the held picture is the first that shots over 300 ms agree on.
-    WindowPicture paused = Shot();
-    for (int i = 0, same = 0; i < 50 && same < 3; ++i) {
-        std::this_thread::sleep_for(100ms);
-        WindowPicture next = Shot();
-        same = next.rgb == paused.rgb ? same + 1 : 0;
-        paused = std::move(next);
-    }
+    WindowPicture paused = HeldPicture();
     EXPECT_GT(litCount(paused), 3000);
     for (int i = 0; i < 8; ++i) {
         std::this_thread::sleep_for(250ms);
