@@ -40,56 +40,100 @@ void StoreWord(std::uint8_t* p, std::uint32_t v)
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-std::uint32_t SubstWord(const RarCipher& c, std::uint32_t t)
+[[gnu::always_inline]] inline std::uint32_t SubstWord(const RarCipher& c, std::uint32_t t)
 {
-    return c.subst[t & 0xFF] | c.subst[(t >> 8) & 0xFF] << 8 | c.subst[(t >> 16) & 0xFF] << 16 |
-           static_cast<std::uint32_t>(c.subst[t >> 24]) << 24;
+    return c.substWord[0][t & 0xFF] | c.substWord[1][(t >> 8) & 0xFF] | c.substWord[2][(t >> 16) & 0xFF] |
+           c.substWord[3][t >> 24];
 }
 
-// The key words follow the ciphertext, in both directions.
-void AdvanceKeys(RarCipher& c, const std::uint8_t* ciphertext)
+// The key words that follow a block: every one takes the CRC table entries
+// of its column of the ciphertext.
+void AdvanceKeys(std::uint32_t* key, const std::uint8_t* ciphertext)
 {
     const auto& crc = Crc32Table();
-    for (int i = 0; i < 16; i += 4)
-        for (int j = 0; j < 4; ++j) c.key[j] ^= crc[ciphertext[i + j]];
+    for (int j = 0; j < 4; ++j)
+        key[j] ^= crc[ciphertext[j]] ^ crc[ciphertext[4 + j]] ^ crc[ciphertext[8 + j]] ^ crc[ciphertext[12 + j]];
 }
 
-void CryptRounds(RarCipher& c, std::uint8_t* block, bool encrypt)
+// The 32 rounds over N blocks side by side, each with its own key words:
+// one block's rounds are a chain of dependent table look-ups, and several
+// chains at once keep the processor busy while each waits.
+template <int N, bool kEncrypt>
+[[gnu::always_inline]] inline void CryptBlocks(const RarCipher& c, const std::uint32_t (*keys)[4], std::uint8_t* blocks)
 {
-    std::uint32_t a = LoadWord(block) ^ c.key[0];
-    std::uint32_t b = LoadWord(block + 4) ^ c.key[1];
-    std::uint32_t cc = LoadWord(block + 8) ^ c.key[2];
-    std::uint32_t d = LoadWord(block + 12) ^ c.key[3];
-    for (int i = 0; i < 32; ++i) {
-        int r = encrypt ? i : 31 - i;
-        std::uint32_t k = c.key[r & 3];
-        std::uint32_t ta = a ^ SubstWord(c, (cc + std::rotl(d, 11)) ^ k);
-        std::uint32_t tb = b ^ SubstWord(c, (d ^ std::rotl(cc, 17)) + k);
-        a = cc;
-        b = d;
-        cc = ta;
-        d = tb;
+    std::uint32_t a[N], b[N], cc[N], d[N];
+    for (int n = 0; n < N; ++n) {
+        const std::uint8_t* block = blocks + 16 * n;
+        a[n] = LoadWord(block) ^ keys[n][0];
+        b[n] = LoadWord(block + 4) ^ keys[n][1];
+        cc[n] = LoadWord(block + 8) ^ keys[n][2];
+        d[n] = LoadWord(block + 12) ^ keys[n][3];
     }
-    StoreWord(block, cc ^ c.key[0]);
-    StoreWord(block + 4, d ^ c.key[1]);
-    StoreWord(block + 8, a ^ c.key[2]);
-    StoreWord(block + 12, b ^ c.key[3]);
+    auto round = [&](int r) {
+#pragma GCC unroll 8
+        for (int n = 0; n < N; ++n) {
+            std::uint32_t k = keys[n][r & 3];
+            std::uint32_t ta = a[n] ^ SubstWord(c, (cc[n] + std::rotl(d[n], 11)) ^ k);
+            std::uint32_t tb = b[n] ^ SubstWord(c, (d[n] ^ std::rotl(cc[n], 17)) + k);
+            a[n] = cc[n];
+            b[n] = d[n];
+            cc[n] = ta;
+            d[n] = tb;
+        }
+    };
+    // Four rounds a step, so that each round's key word is known when compiling.
+    for (int i = 0; i < 32; i += 4) {
+        if constexpr (kEncrypt) {
+            round(0), round(1), round(2), round(3);
+        } else {
+            round(3), round(2), round(1), round(0);
+        }
+    }
+    for (int n = 0; n < N; ++n) {
+        std::uint8_t* block = blocks + 16 * n;
+        StoreWord(block, cc[n] ^ keys[n][0]);
+        StoreWord(block + 4, d[n] ^ keys[n][1]);
+        StoreWord(block + 8, a[n] ^ keys[n][2]);
+        StoreWord(block + 12, b[n] ^ keys[n][3]);
+    }
 }
+
+// Blocks deciphered side by side: their key words depend only on the
+// ciphertext before them, which is all known up front.
+constexpr int kDecryptLanes = 4;
 
 }  // namespace
 
 void CipherEncryptBlock(RarCipher& cipher, std::uint8_t* block)
 {
-    CryptRounds(cipher, block, true);
-    AdvanceKeys(cipher, block);
+    CryptBlocks<1, true>(cipher, &cipher.key, block);
+    AdvanceKeys(cipher.key, block);
 }
 
 void CipherDecryptBlock(RarCipher& cipher, std::uint8_t* block)
 {
-    std::uint8_t ciphertext[16];
-    std::memcpy(ciphertext, block, 16);
-    CryptRounds(cipher, block, false);
-    AdvanceKeys(cipher, ciphertext);
+    CipherDecrypt(cipher, block, 16);
+}
+
+void CipherDecrypt(RarCipher& cipher, std::uint8_t* data, std::size_t size)
+{
+    std::size_t blocks = size / 16;
+    std::uint32_t keys[kDecryptLanes][4];
+    while (blocks >= kDecryptLanes) {
+        for (int n = 0; n < kDecryptLanes; ++n) {
+            std::memcpy(keys[n], cipher.key, sizeof(cipher.key));
+            AdvanceKeys(cipher.key, data + 16 * n);
+        }
+        CryptBlocks<kDecryptLanes, false>(cipher, keys, data);
+        data += 16 * kDecryptLanes;
+        blocks -= kDecryptLanes;
+    }
+    for (; blocks > 0; --blocks, data += 16) {
+        std::memcpy(keys[0], cipher.key, sizeof(cipher.key));
+        AdvanceKeys(cipher.key, data);
+        CryptBlocks<1, false>(cipher, keys, data);
+    }
+    SecureWipe(keys, sizeof(keys));
 }
 
 void CipherSetup(RarCipher& cipher, std::string_view password)
@@ -98,7 +142,8 @@ void CipherSetup(RarCipher& cipher, std::string_view password)
     cipher.key[1] = 0x3F6D12F7u;
     cipher.key[2] = 0x7515A235u;
     cipher.key[3] = 0xA4E7F123u;
-    std::memcpy(cipher.subst, kInitialSubst, sizeof(kInitialSubst));
+    std::uint8_t subst[256];
+    std::memcpy(subst, kInitialSubst, sizeof(kInitialSubst));
 
     // The schedule reads one byte past an odd-length password and whole
     // 16-byte blocks past its end: both are the zero padding of this buffer.
@@ -112,11 +157,14 @@ void CipherSetup(RarCipher& cipher, std::string_view password)
             unsigned n2 = crc[(p[i + 1] + j) & 0xFF] & 0xFF;
             unsigned n1 = crc[(p[i] - j) & 0xFF] & 0xFF;
             for (unsigned k = 1; n1 != n2; n1 = (n1 + 1) & 0xFF, ++k)
-                std::swap(cipher.subst[n1], cipher.subst[(n1 + i + k) & 0xFF]);
+                std::swap(subst[n1], subst[(n1 + i + k) & 0xFF]);
         }
     }
+    for (int i = 0; i < 4; ++i)
+        for (int x = 0; x < 256; ++x) cipher.substWord[i][x] = static_cast<std::uint32_t>(subst[x]) << 8 * i;
     for (std::size_t i = 0; i < length; i += 16) CipherEncryptBlock(cipher, p + i);
     SecureWipe(p, sizeof(p));
+    SecureWipe(subst, sizeof(subst));
 }
 
 void CipherWipe(RarCipher& cipher) { SecureWipe(&cipher, sizeof(cipher)); }

@@ -10,7 +10,9 @@
 
 struct RarCipher {
     std::uint32_t key[4] = {};
-    std::uint8_t subst[256] = {};
+    // The substitution table, its byte moved to each byte of a word in turn:
+    // a word's four bytes are substituted by four look-ups and no shifts.
+    std::uint32_t substWord[4][256] = {};
 };
 
 // Sets up the key words and the substitution table from `password` (the key
@@ -22,6 +24,10 @@ void CipherSetup(RarCipher& cipher, std::string_view password);
 // ciphertext block.
 void CipherEncryptBlock(RarCipher& cipher, std::uint8_t* block);
 void CipherDecryptBlock(RarCipher& cipher, std::uint8_t* block);
+
+// Deciphers the whole blocks of `size` bytes in place, as CipherDecryptBlock
+// block after block does (a partial block at the end is left as it is).
+void CipherDecrypt(RarCipher& cipher, std::uint8_t* data, std::size_t size);
 
 // Overwrites the key material (after an extraction or packing run).
 void CipherWipe(RarCipher& cipher);

@@ -359,4 +359,27 @@ TEST(RarCipher, SetupIsRepeatableAndPasswordsDiffer)
     }
 }
 
+// Deciphering runs several blocks side by side: whatever pieces the data
+// comes in, it gives what enciphering took in, and leaves a partial block at
+// the end as it is.
+TEST(RarCipher, DecipheringInPiecesOfAnySizeGivesThePlaintext)
+{
+    const Bytes plain = TextData(16 * 11);
+    RarCipher enc;
+    CipherSetup(enc, "0x5EC0DE42");
+    Bytes cipherText = plain;
+    for (std::size_t i = 0; i < cipherText.size(); i += 16) CipherEncryptBlock(enc, cipherText.data() + i);
+    const Bytes tail = {1, 2, 3, 4, 5};
+    cipherText.insert(cipherText.end(), tail.begin(), tail.end());
+    for (std::size_t piece : {16, 32, 48, 64, 80, 112, 176, 181}) {
+        RarCipher dec;
+        CipherSetup(dec, "0x5EC0DE42");
+        Bytes data = cipherText;
+        for (std::size_t at = 0; at < data.size(); at += piece)
+            CipherDecrypt(dec, data.data() + at, std::min(piece, data.size() - at));
+        EXPECT_EQ(Bytes(data.begin(), data.begin() + plain.size()), plain) << "pieces of " << piece;
+        EXPECT_EQ(Bytes(data.begin() + plain.size(), data.end()), tail) << "pieces of " << piece;
+    }
+}
+
 }  // namespace
