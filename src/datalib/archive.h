@@ -52,10 +52,13 @@ struct RarIndexEntry {
 // one are kept (checked, up to `keptLimit` bytes: the first ones that fit)
 // and the stream stops after the wanted entry, where the next look-up
 // further on takes it up; a look-up of an entry behind it that is not kept
-// (the wanted entries are not) starts the stream again from the start. Results and failures are those of a walk from the start for each
-// look-up. The reader's password copy and cipher state are wiped at the end
-// of every look-up; the kept bytes and the decompressor's state are not key
-// material.
+// (the wanted entries are not) starts the stream again from the start.
+// Results and failures are those of a walk from the start for each look-up.
+// The reader's password copy and cipher state are wiped at the end of every
+// look-up, unless `keepKey` is set (while a show loads): the password copy
+// and its key schedule then stay for the next look-up, until
+// RarArchiveForgetKey. The kept bytes and the decompressor's state are not
+// key material.
 struct RarArchive {
     bool indexed = false;
     // The file as indexed: another size, time or file under the name is
@@ -71,8 +74,12 @@ struct RarArchive {
     std::size_t streamNext = 0;  // the entry that `reader`'s solid stream goes on with; 0: from the start
     std::uint64_t keptBytes = 0;
     std::uint64_t keptLimit = kRarKeptBytesLimit;
+    bool keepKey = false;
     RarReaderState reader;  // in gRarReader while a look-up runs
 };
+
+// Wipes the password copy and key schedule that `archive` kept (keepKey).
+void RarArchiveForgetKey(RarArchive& archive);
 
 // RarExtractFile through `archive`, which holds what earlier look-ups of the
 // same archive found; it is indexed afresh when the file at `archivePath` is

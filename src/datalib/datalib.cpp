@@ -18,8 +18,19 @@ namespace fs = std::filesystem;
 
 DataLibState gDataLib;
 
+namespace {
+
+// Wipes the key material the archive's reader kept for the next look-up.
+void ForgetArchiveKey()
+{
+    if (gDataLib.archive) RarArchiveForgetKey(*gDataLib.archive);
+}
+
+}  // namespace
+
 void ResetDataLib()
 {
+    ForgetArchiveKey();
     gDataLib = DataLibState{};
 }
 
@@ -29,7 +40,16 @@ void LibOpen(std::string_view archivePath, std::string_view password)
     gDataLib.library.archivePassword = std::string(password);
     gDataLib.library.archiveSet = true;
     // Another archive or password: nothing read so far holds.
+    ForgetArchiveKey();
     gDataLib.archive = std::make_unique<RarArchive>();
+}
+
+LibLoading::LibLoading() { gDataLib.loading = true; }
+
+LibLoading::~LibLoading()
+{
+    gDataLib.loading = false;
+    ForgetArchiveKey();
 }
 
 bool IsShowPasswordForm(std::string_view password)
@@ -191,6 +211,7 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
         return 0;
     }
     ArchiveMiss miss = ArchiveMiss::None;
+    gDataLib.archive->keepKey = gDataLib.loading;
     if (RarArchiveExtract(*gDataLib.archive, name, lib.archivePath, lib.archivePassword, data, &miss)) return 1;
     int openError = errno;
     data = {};

@@ -38,8 +38,10 @@ struct RarArchive;  // datalib/archive.h
 struct DataLibState {
     DataLibrary library;
     // Made by LibOpen: the archive's index and the entries kept from it, for
-    // the whole run (the key material is wiped after every look-up).
+    // the whole run (the key material is wiped after every look-up, or at the
+    // end of a LibLoading).
     std::unique_ptr<RarArchive> archive;
+    bool loading = false;  // a LibLoading lives
     FileCursor cursor;
     std::vector<std::filesystem::path> looseFilesRead;  // since the last TakeLooseFilesRead, each once
 };
@@ -52,6 +54,19 @@ void ResetDataLib();
 // The first look-up in the archive indexes it; a look-up after the archive
 // file changed on disk indexes it afresh.
 void LibOpen(std::string_view archivePath, std::string_view password);
+
+// A show's loading, from its construction to its end: meanwhile the
+// archive's reader keeps its password copy and the key schedule made from it
+// for the next look-up instead of wiping them after each (making the schedule
+// costs more than deciphering a small file); its end wipes them, and later
+// look-ups wipe them again at their own end. The library's own password copy
+// (DataLibrary) stays for the preview's reloads.
+struct LibLoading {
+    LibLoading();
+    ~LibLoading();
+    LibLoading(const LibLoading&) = delete;
+    LibLoading& operator=(const LibLoading&) = delete;
+};
 
 // Loads the named file whole into `data`. Returns 1 when loaded (an empty file
 // is loaded with size 0), 0 on failure with `data` empty, a log line and the

@@ -64,7 +64,17 @@ void ResetRarReader()
 
 bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker)
 {
+    // A key schedule that RarSuspendArchive kept for this password goes on:
+    // making it costs more than deciphering a small entry.
+    const bool keepKey = gRarReader.keyedReady && gRarReader.password == password;
+    RarCipher keyed{};
+    if (keepKey) keyed = gRarReader.keyed;
     ResetRarReader();
+    if (keepKey) {
+        gRarReader.keyed = keyed;
+        gRarReader.keyedReady = true;
+        CipherWipe(keyed);
+    }
     gRarReader.archive = file;
     gRarReader.password.assign(password.data(), password.size());
     if (!file || std::fseek(file, 0, SEEK_END) != 0) return false;
@@ -173,8 +183,7 @@ std::size_t ReadEntryData(std::uint8_t* destination, std::size_t count)
     s.packedLeft -= got;
     // Only whole blocks are deciphered; a data area that is not a multiple
     // of 16 bytes is damaged and fails its CRC check.
-    if (s.encryptionLevel >= 20)
-        for (std::size_t i = 0; i + 16 <= got; i += 16) CipherDecryptBlock(s.cipher, destination + i);
+    if (s.encryptionLevel >= 20) CipherDecrypt(s.cipher, destination, got);
     return got;
 }
 
@@ -278,22 +287,36 @@ bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out)
 
 void RarResumeArchive(std::FILE* file, std::string_view password)
 {
-    gRarReader.archive = file;
-    gRarReader.password.assign(password.data(), password.size());
+    RarReaderState& s = gRarReader;
+    s.archive = file;
+    if (s.password == password) return;
+    RarForgetPassword();
+    s.password.assign(password.data(), password.size());
 }
 
-void RarCloseArchive()
+void RarSuspendArchive()
 {
     RarReaderState& s = gRarReader;
-    SecureWipe(s.password.data(), s.password.size());
-    s.password.clear();
     CipherWipe(s.cipher);
-    CipherWipe(s.keyed);
-    s.keyedReady = false;
     s.encryptionLevel = 0;
     s.output = nullptr;
     s.sink = nullptr;
     s.archive = nullptr;
+}
+
+void RarForgetPassword()
+{
+    RarReaderState& s = gRarReader;
+    SecureWipe(s.password.data(), s.password.size());
+    s.password.clear();
+    CipherWipe(s.keyed);
+    s.keyedReady = false;
+}
+
+void RarCloseArchive()
+{
+    RarSuspendArchive();
+    RarForgetPassword();
 }
 
 bool RarNamesMatch(std::string_view a, std::string_view b)

@@ -148,9 +148,19 @@ int RarArchiveRead(RarArchive& archive, std::FILE* file, std::string_view name, 
     data.clear();
     std::swap(gRarReader, archive.reader);
     ArchiveMiss result = FindInArchive(archive, file, name, password, data);
-    RarCloseArchive();
+    if (archive.keepKey)
+        RarSuspendArchive();
+    else
+        RarCloseArchive();
     std::swap(gRarReader, archive.reader);
     return LookUpResult(result, data, miss);
+}
+
+void RarArchiveForgetKey(RarArchive& archive)
+{
+    std::swap(gRarReader, archive.reader);
+    RarForgetPassword();
+    std::swap(gRarReader, archive.reader);
 }
 
 int RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_view archivePath,
@@ -169,8 +179,11 @@ int RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_vi
         archive.size != static_cast<std::uint64_t>(info.st_size) || archive.modified != nanoseconds(info.st_mtim)) {
         // Another archive, or the same rewritten: nothing found so far holds.
         const std::uint64_t limit = archive.keptLimit;
+        const bool keepKey = archive.keepKey;
+        RarArchiveForgetKey(archive);
         archive = RarArchive{};
         archive.keptLimit = limit;
+        archive.keepKey = keepKey;
         archive.device = info.st_dev;
         archive.inode = info.st_ino;
         archive.size = static_cast<std::uint64_t>(info.st_size);

@@ -6,7 +6,8 @@
 //
 // Use: RarOpenArchive, then RarNextBlock / RarProcessEntry for each block in
 // order, then RarCloseArchive (always, also after a failure: it wipes the
-// password copy). The decompression window is allocated once and kept.
+// password copy; or RarSuspendArchive between the look-ups of a show's
+// loading). The decompression window is allocated once and kept.
 #pragma once
 
 #include "datalib/rar_cipher.h"
@@ -56,8 +57,8 @@ struct RarReaderState {
     bool solid = false;            // main header flag 0x0008
     std::uint64_t nextBlock = 0;
 
-    std::string password;  // this archive's copy; wiped by RarCloseArchive
-    RarCipher keyed;       // the cipher as the password sets it up, made once per archive
+    std::string password;  // this archive's copy; wiped by RarCloseArchive / RarForgetPassword
+    RarCipher keyed;       // the cipher as the password sets it up, made once for it
     bool keyedReady = false;
     RarCipher cipher;      // the current entry's
     int encryptionLevel = 0;  // 0, or the entry's unpack version
@@ -80,8 +81,8 @@ void ResetRarReader();
 // Starts reading the archive in `file` (positioned anywhere): checks the
 // marker ("MIRAVEL", or also the usual RAR marker when `acceptRarMarker`),
 // reads the main header and zeroes the window (allocating it the first
-// time). Keeps a copy of
-// `password`. Returns false for anything else; `stop` is CutShort when the
+// time). Keeps a copy of `password` (and the key schedule kept for it, see
+// RarSuspendArchive). Returns false for anything else; `stop` is CutShort when the
 // file is the start of an archive that ends too soon.
 bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker);
 
@@ -116,9 +117,18 @@ bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out);
 // state stays.
 void RarCloseArchive();
 
-// Takes an archive up again after RarCloseArchive, in `file` (the same
-// archive, opened anew), with a copy of `password`: the next entry continues
-// the solid stream where the last one left it.
+// Ends a look-up of an archive that more look-ups will follow (a show's
+// loading): wipes the current entry's cipher state but keeps the password
+// copy and its key schedule, which RarOpenArchive and RarResumeArchive with
+// the same password take over. RarForgetPassword or RarCloseArchive wipes them.
+void RarSuspendArchive();
+
+// Wipes the password copy and its key schedule.
+void RarForgetPassword();
+
+// Takes an archive up again after RarCloseArchive or RarSuspendArchive, in
+// `file` (the same archive, opened anew), with a copy of `password`: the
+// next entry continues the solid stream where the last one left it.
 void RarResumeArchive(std::FILE* file, std::string_view password);
 
 // The archive's name rule: '/' and '\' count as '_', ASCII letters compare

@@ -3,6 +3,7 @@
 #include "runtime/player.h"
 
 #include "common/log.h"
+#include "datalib/datalib.h"
 #include "datalib/open_show.h"
 #include "media/music.h"
 #include "media/music_settings.h"
@@ -159,6 +160,7 @@ int StartupFailed(const char* message)
 
 int BuildShow()
 {
+    const LibLoading loading;  // the archive's key schedule lives until the show is built
     RegisterEngineProcedures();
     CreateTextureTable();
     ResetRenderState();

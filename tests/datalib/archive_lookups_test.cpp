@@ -86,6 +86,9 @@ TEST(ArchiveLookUps, EveryEntryInAnyOrderWithAnyStoreOfKeptBytes)
             SCOPED_TRACE(std::string(m.what) + ", kept at most " + std::to_string(limit));
             RarArchive archive;
             archive.keptLimit = limit;
+            // The key schedule kept from one look-up to the next, as while a
+            // show loads, and (keeping no bytes) made for each.
+            archive.keepKey = limit != 0;
             for (std::size_t i : ScrambledTwice(entries.size(), static_cast<unsigned>(limit))) {
                 Bytes data;
                 // Asked for as a show names it: another case, '/' for '\'.
@@ -204,6 +207,7 @@ TEST_F(ArchiveLookUpsThroughTheLibrary, WrongPasswordFailsEveryEntryUntilTheRigh
     options.password = kPassword;
     WriteFileBytes(show.Path() / "miraveld.dat", Pack(entries, options));
 
+    const LibLoading loading;  // as while a show loads: the key kept between look-ups
     LibOpen("miraveld.dat", "0x12345679");
     std::map<std::string, std::string> results = LoadAll(entries, ScrambledTwice(entries.size(), 3));
     for (const NamedData& e : entries)
@@ -218,6 +222,51 @@ TEST_F(ArchiveLookUpsThroughTheLibrary, WrongPasswordFailsEveryEntryUntilTheRigh
     LibOpen("miraveld.dat", kPassword);
     results = LoadAll(entries, ScrambledTwice(entries.size(), 4));
     for (const NamedData& e : entries) EXPECT_EQ(results[e.name], "loaded 2000") << e.name;
+}
+
+// While a show loads, the reader keeps the password copy and key schedule
+// from one look-up to the next; the end of the loading wipes them, and a
+// look-up after it leaves none behind. A kept key never serves another
+// password.
+TEST_F(ArchiveLookUpsThroughTheLibrary, KeyKeptWhileLoadingIsWipedAtItsEnd)
+{
+    std::vector<NamedData> entries;
+    for (unsigned i = 0; i < 6; ++i) entries.push_back({"scene" + std::to_string(i) + ".3ds", TextData(3000, i)});
+    const fs::path path = show.Path() / "miraveld.dat";
+    for (bool solid : {true, false}) {
+        SCOPED_TRACE(solid ? "solid" : "non-solid");
+        RarWriterOptions options;
+        options.solid = solid;
+        options.password = kPassword;
+        WriteFileBytes(path, Pack(entries, options));
+        LibOpen("miraveld.dat", kPassword);
+        const RarReaderState& reader = gDataLib.archive->reader;
+        {
+            const LibLoading loading;
+            std::map<std::string, std::string> results = LoadAll(entries, ScrambledTwice(entries.size(), 5));
+            for (const NamedData& e : entries) EXPECT_EQ(results[e.name], "loaded 3000") << e.name;
+            EXPECT_EQ(reader.password, kPassword);
+            EXPECT_TRUE(reader.keyedReady);
+        }
+        EXPECT_TRUE(reader.password.empty());
+        EXPECT_FALSE(reader.keyedReady);
+        EXPECT_EQ(LoadAll(entries, {4})["scene4.3ds"], "loaded 3000");
+        EXPECT_TRUE(reader.password.empty());
+        EXPECT_FALSE(reader.keyedReady);
+    }
+    // Each look-up of a non-solid archive stands alone: the kept key of the
+    // right password does not open an entry for a wrong one, nor the other way.
+    RarArchive archive;
+    archive.keepKey = true;
+    Bytes data;
+    ArchiveMiss miss = ArchiveMiss::None;
+    EXPECT_EQ(RarArchiveExtract(archive, "scene1.3ds", path.string(), kPassword, data), 1);
+    EXPECT_EQ(RarArchiveExtract(archive, "scene2.3ds", path.string(), "0x12345679", data, &miss), 0);
+    EXPECT_EQ(miss, ArchiveMiss::WrongPassword);
+    EXPECT_EQ(RarArchiveExtract(archive, "scene3.3ds", path.string(), kPassword, data), 1);
+    EXPECT_EQ(data, entries[3].data);
+    RarArchiveForgetKey(archive);
+    EXPECT_TRUE(archive.reader.password.empty());
 }
 
 // The preview reloads a show whose archive was packed again: the next
