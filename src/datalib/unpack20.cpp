@@ -97,13 +97,15 @@ void Refill(Unpack20State& u)
     ZeroInputTail(u);
 }
 
-template <class Bits>
-unsigned DecodeSlow(Bits& u, const RarCodeTable& t, std::uint32_t bits)
+// A code longer than the quick table's: its symbol, and its length in `length`.
+// (The bits come by value: a reader passed by address here would keep the
+// decoding loop's cursor in memory instead of registers.)
+unsigned DecodeSlow(const RarCodeTable& t, std::uint32_t bits, int& length)
 {
     std::uint32_t n = bits & 0xFFFE;
     int i = 1;
     while (i < 15 && n >= t.limit[i]) ++i;
-    SkipBits(u, i);
+    length = i;
     std::uint32_t index = t.position[i] + ((n - t.limit[i - 1]) >> (16 - i));
     if (index >= t.symbolCount) index = 0;
     return t.symbols[index];
@@ -114,11 +116,10 @@ UNPACK_INLINE unsigned DecodeSymbol(Bits& u, const RarCodeTable& t)
 {
     std::uint32_t bits = Peek16(u);
     std::uint32_t q = bits >> (16 - kRarQuickBits);
-    if (int length = t.quickLength[q]) {
-        SkipBits(u, length);
-        return t.quickSymbol[q];
-    }
-    return DecodeSlow(u, t, bits);
+    int length = t.quickLength[q];
+    unsigned symbol = length ? t.quickSymbol[q] : DecodeSlow(t, bits, length);
+    SkipBits(u, length);
+    return symbol;
 }
 
 // The length of a run symbol's run, from the extra bits behind it.
