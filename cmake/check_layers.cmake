@@ -8,7 +8,7 @@ foreach(rule ${rules})
   string(REPLACE "," ";" allowed "${allowed}")
   file(GLOB files ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
   # The entry point is the executable itself, above every library.
-  list(REMOVE_ITEM files ${SOURCE_DIR}/runtime/main.cpp)
+  list(REMOVE_ITEM files ${SOURCE_DIR}/player/main.cpp)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})

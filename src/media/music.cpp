@@ -25,14 +25,13 @@ std::optional<std::filesystem::path> FindMusicFile()
     return path;
 }
 
-int MusicInit(SDL_Window*, bool heard)
+int MusicInit(AudioDeviceSource device, bool heard)
 {
     if (!gMusicSettings.enabled) return 1;
     std::string error;
-    gMusic.audio = LoadModuleTable<AudioModule>(kAudioModule, error);
+    gMusic.audio = device(error);
     if (!gMusic.audio) {
-        std::fprintf(stderr, "miraveld: music needs the module %s beside the program: %s; the show plays silently\n",
-                     kAudioModule.file, error.c_str());
+        std::fprintf(stderr, "miraveld: music needs %s; the show plays silently\n", error.c_str());
         Log() << "ERROR: Can't initialize BASS sound system\n";
         return 0;
     }

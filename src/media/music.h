@@ -15,11 +15,15 @@
 
 #include <filesystem>
 #include <optional>
-
-struct SDL_Window;
+#include <string>
 
 struct AudioModule;
 struct MusicTrack;
+
+// Where the audio device comes from: the platform's (platform/platform.h),
+// which opens it on first use. Null with the reason in `error`, a phrase
+// that follows "music needs".
+using AudioDeviceSource = const AudioModule* (*)(std::string& error);
 
 // What the music layer holds between start-up and shutdown.
 struct MusicPlayback {
@@ -35,14 +39,14 @@ extern MusicPlayback gMusic;
 // (common/warnings.h), when there is none.
 std::optional<std::filesystem::path> FindMusicFile();
 
-// Opens the audio output at 44100 Hz, 16-bit stereo and loads the music file
-// (FindMusicFile). 1 on success or without music; 0 after logging the
+// Opens the audio output of `device` at 44100 Hz, 16-bit stereo and loads
+// the music file (FindMusicFile); the device is asked for only when the
+// show has music. 1 on success or without music; 0 after logging the
 // failure, with a file that is missing or does not play warned about, and
 // without an audio device one line on standard error saying the show plays
 // silently, unless `heard` is false: a run whose sound nobody hears (played
-// without a screen, or recorded) loses nothing by it. `window` is not needed
-// by the mixer; it stays for the call's place in start-up.
-int MusicInit(SDL_Window* window, bool heard = true);
+// without a screen, or recorded) loses nothing by it.
+int MusicInit(AudioDeviceSource device, bool heard = true);
 
 // Starts the loaded music at the start position (bytes at 88200 per second
 // of show time) at the script's volume, without playing its beginning

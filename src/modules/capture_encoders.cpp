@@ -1,5 +1,5 @@
 // Finding and opening the recording's video encoder with libavcodec.
-#include "runtime/capture_encoders.h"
+#include "player/recording_encoders.h"
 
 #include "modules/av_error.h"
 

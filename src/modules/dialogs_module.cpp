@@ -1,7 +1,7 @@
 // The dialogs module: the start-up dialog and the "select compressor" dialog
 // as GTK 3 modal dialogs with the original items and texts. GTK connects to
 // the display only when a dialog is really asked for.
-#include "runtime/dialogs_module.h"
+#include "platform/dialogs_module.h"
 
 #include <gtk/gtk.h>
 

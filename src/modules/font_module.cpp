@@ -1,6 +1,6 @@
 // The font module: the glyphs of the best match for a fontconfig pattern,
 // rendered monochrome by FreeType.
-#include "runtime/font_module.h"
+#include "player/font_module.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,11 +1,11 @@
 // The record module: the AVI file written with libavformat's muxer, frames
 // compressed with libavcodec after libswscale's conversion, and the music of
 // --record-music interleaved as PCM.
-#include "runtime/record_module.h"
+#include "player/record_module.h"
 
 #include "media/music_decoder.h"
 #include "modules/av_error.h"
-#include "runtime/capture_encoders.h"
+#include "player/recording_encoders.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -639,6 +639,7 @@ int CompileScript(std::string_view fileName)
         return -1;
     }
     gCompiler.currentPart = kPartUnknown;
+    gCompiler.stopRequested = false;
     std::size_t pos = 0;
     bool ok = true;
     bool ended = false;
@@ -678,10 +679,16 @@ int CompileScript(std::string_view fileName)
         }
         if (OnlyBlanks(line)) continue;
         ok = gCompiler.currentPart == kPartInit ? CompileInit(line) : CompileCode(line);
+        if (gCompiler.stopRequested) return -1;
     }
     if (!ok) return -1;
     Log() << "compilation DONE!\n";
     return 0;
+}
+
+void StopCompiling()
+{
+    gCompiler.stopRequested = true;
 }
 
 bool CheckScript(std::string_view fileName, std::string& error)

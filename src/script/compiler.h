@@ -24,6 +24,8 @@ struct CompilerState {
     // Parse-only pass (CheckScript): `.init` statements are checked but not
     // run, and warnings are kept without being printed.
     bool parseOnly = false;
+    // A `.init` procedure asked the compilation to stop (StopCompiling).
+    bool stopRequested = false;
 };
 extern CompilerState gCompiler;
 
@@ -36,6 +38,12 @@ void ResetCompiler();
 // that is not a number) compile as before and are warned about on standard
 // error only, never in the log, and kept in gCompiler.warnings.
 int CompileScript(std::string_view fileName);
+
+// Stops the compilation under way after the statement running now: a
+// `.init` procedure that ends the run (Cancel in the start-up dialog) calls
+// it, and CompileScript then returns -1 with nothing reported and nothing
+// more run or logged. The next CompileScript starts afresh.
+void StopCompiling();
 
 // Compiles the named script in a parse-only pass: every statement is read
 // and checked as CompileScript checks it, but no procedure runs (`.init`

@@ -3,7 +3,7 @@
 // own end rule applies.
 #pragma once
 
-#include "runtime/demo_clock.h"
+#include "player/demo_clock.h"
 
 inline int CaptureLength(int endHundredths)
 {

@@ -3,10 +3,10 @@
 // the HUD's text, R takes an edited script (and keeps the show on a broken
 // one), and --watch reloads when a file of the show changes.
 #include "media/tga_writer.h"
-#include "runtime/font.h"
-#include "runtime/frame_image.h"
-#include "runtime/hud.h"
-#include "runtime/runtime_state.h"
+#include "player/font.h"
+#include "player/frame_image.h"
+#include "player/hud.h"
+#include "player/runtime_state.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/run_binary.h"

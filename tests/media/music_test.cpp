@@ -3,6 +3,7 @@
 // that a show without music makes no audio call at all.
 #include "media/music.h"
 #include "media/music_settings.h"
+#include "platform/platform.h"
 #include "common/log.h"
 #include "support/music_wav.h"
 #include "support/log_capture.h"
@@ -78,7 +79,7 @@ TEST_F(MusicTest, PlaysFromTheStartPositionWithoutItsBeginning)
         gMusicSettings.fileName = "tune.wav";
         gMusicSettings.volume = 100;
         gMusicSettings.startPosition = c.position;
-        ASSERT_EQ(MusicInit(nullptr), 1);
+        ASSERT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
         ASSERT_EQ(MusicStart(), 1);
         std::vector<std::int16_t> played = PlayFor(16384);
         auto first = FirstSoundFrame(played);
@@ -103,7 +104,7 @@ TEST_F(MusicTest, VolumeScalesTheMusicAndIsKeptWithinRange)
         gMusicSettings.enabled = true;
         gMusicSettings.fileName = "tune.wav";
         gMusicSettings.volume = c.volume;
-        ASSERT_EQ(MusicInit(nullptr), 1);
+        ASSERT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
         ASSERT_EQ(MusicStart(), 1);
         std::vector<std::int16_t> played = PlayFor(8192);
         auto first = FirstSoundFrame(played);
@@ -125,13 +126,13 @@ TEST_F(MusicTest, NameFollowsTheLooseFileRules)
     show.Write("Music/Tune.WAV", IndexedWav(44100));
     gMusicSettings.enabled = true;
     gMusicSettings.fileName = "music\\tune.wav";
-    EXPECT_EQ(MusicInit(nullptr), 1);
+    EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
     EXPECT_EQ(MusicStart(), 1);
     MusicStop();
 
     // Nothing outside the show folder.
     gMusicSettings.fileName = "../" + show.Path().filename().string() + "/Music/Tune.WAV";
-    EXPECT_EQ(MusicInit(nullptr), 0);
+    EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 0);
     MusicStop();
 }
 
@@ -152,7 +153,7 @@ TEST_F(MusicTest, FailuresAreLoggedAndEveryLaterCallIsHarmless)
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         gMusicSettings.enabled = true;
         gMusicSettings.fileName = c.file;
-        EXPECT_EQ(MusicInit(nullptr), 0);
+        EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 0);
         EXPECT_EQ(MusicStart(), 0);
         MusicStop();
         MusicStop();
@@ -164,7 +165,7 @@ TEST_F(MusicTest, FailuresAreLoggedAndEveryLaterCallIsHarmless)
 
 TEST_F(MusicTest, WithoutMusicNoAudioCallIsMade)
 {
-    EXPECT_EQ(MusicInit(nullptr), 1);
+    EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
     EXPECT_EQ(MusicStart(), 1);
     MusicStop();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -185,7 +186,7 @@ TEST_F(MusicTest, CompressedFormatsPlayFromThePosition)
         gMusicSettings.fileName = name;
         gMusicSettings.volume = 100;
         gMusicSettings.startPosition = 132300;  // 1.5 s
-        ASSERT_EQ(MusicInit(nullptr), 1);
+        ASSERT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
         ASSERT_EQ(MusicStart(), 1);
         std::vector<std::int16_t> played = PlayFor(8192);
         auto first = FirstSoundFrame(played);

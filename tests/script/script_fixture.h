@@ -4,9 +4,9 @@
 
 #include "datalib/datalib.h"
 #include "common/log.h"
-#include "runtime/runtime_state.h"
+#include "player/runtime_state.h"
 #include "media/music_settings.h"
-#include "runtime/engine_procedures.h"
+#include "player/engine_procedures.h"
 #include "script/builtins.h"
 #include "script/compiler.h"
 #include "script/procedures.h"

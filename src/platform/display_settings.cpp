@@ -1,0 +1,3 @@
+#include "platform/display_settings.h"
+
+DisplaySettings gDisplay;

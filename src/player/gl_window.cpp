@@ -1,0 +1,103 @@
+// The show window: the platform's window and context with the show's
+// start-up GL state, in the show format's order and with its messages.
+#include "player/gl_window.h"
+
+#include "common/log.h"
+#include "platform/platform.h"
+#include "player/runtime_state.h"
+#include "render/gl_extensions.h"
+
+#include <GL/glu.h>
+
+#include <string>
+
+namespace {
+
+// The start-up GL state for a client area of width x height in the context
+// just made current. 1, or 0 after releasing everything and showing why.
+int StartGL(int width, int height)
+{
+    ResizeGL(width, height);
+    if (InitGL()) return 1;
+    ReleaseGLWindow();
+    const char* message = "Initialization Failed.";
+    gPlatform->showMessage(message, "ERROR", BoxIcon::Exclamation,
+                           std::string(message) + " (the OpenGL driver offers no multitexturing)");
+    return 0;
+}
+
+}  // namespace
+
+int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen)
+{
+    (void)depth;  // every depth gets 8-bit channels
+    // A window kept without its context is a preview reloading its show.
+    if (gPlatform->hasWindow() && !gPlatform->hasContext()) return RenewGLContext(title, width, height);
+    // A preview plays in a window, whatever the script asks for.
+    gDisplay.fullScreen = fullScreen && !gPlatform->headless() && !gPlayer.options.preview ? 1 : 0;
+    if (!gPlatform->openWindow(title, width, height)) return 0;
+    return StartGL(width, height);
+}
+
+int RenewGLContext(const char* title, int width, int height)
+{
+    gDisplay.fullScreen = 0;
+    if (!gPlatform->renewContext(title, width, height)) return 0;
+    return StartGL(width, height);
+}
+
+void ReleaseGLContext()
+{
+    gPlatform->releaseContext();
+    ResetGLExtensions();
+}
+
+void ResizeGL(int width, int height)
+{
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 0.01f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+int InitGL()
+{
+    if (!LoadMultitexture(gPlatform->glProcAddress)) {
+        Log() << "ERROR : Multitexturing NOT suported\n";
+        return 0;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(0.1f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // Only fully opaque fragments are drawn until a procedure changes this.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_EQUAL, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    // Every buffer of the swap chain starts black.
+    for (int i = 0; i < 3; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapWindowBuffers();
+    }
+    // The letterbox: the show draws into the middle three quarters; the bars
+    // of one eighth at top and bottom stay black (only Clear reaches them).
+    glScissor(0, gDisplay.displayHeight / 8, gDisplay.displayWidth, gDisplay.displayHeight * 3 / 4);
+    return 1;
+}
+
+void ReleaseGLWindow()
+{
+    gPlatform->releaseWindow();
+    ResetGLExtensions();
+}
+
+void SwapWindowBuffers()
+{
+    gPlatform->swapBuffers();
+}

@@ -1,0 +1,224 @@
+// Video recording: when it is set up, the errors the user sees, the frames
+// read back and counted, the progress. The library calls are the record
+// module's (record_module.h), opened at the first set-up.
+#include "player/recording.h"
+
+#include "datalib/datalib.h"
+#include "media/music.h"
+#include "media/music_settings.h"
+#include "player/compressor_dialog.h"
+#include "player/frame_image.h"
+#include "platform/platform.h"
+#include "player/runtime_state.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+CaptureState gCapture;
+
+namespace {
+
+constexpr const char* kErrorCaption = "Error...";
+constexpr const char* kStreamName = "Technology Demo by gRELTOVa...";
+// The file the show format records into, as its messages name it.
+constexpr std::string_view kShowFormatFile = "techdemo.avi";
+
+void EndCapture(bool reportKept);
+
+// A set-up step failed: its "Error..." message, which on standard error
+// names the real file and carries the reason.
+void SetupFailed(const char* message, const std::string& reason)
+{
+    std::string text = message;
+    std::string fileName = fs::path(gCapture.path).filename().string();
+    if (auto at = text.find(kShowFormatFile); at != std::string::npos)
+        text.replace(at, kShowFormatFile.size(), fileName);
+    if (!reason.empty()) text += " (" + reason + ")";
+    gPlatform->showMessage(message, kErrorCaption, BoxIcon::Stop, text);
+}
+
+// The encoder --codec named does not work: the box keeps the show format's
+// words; standard error says plainly what is wrong with the name and which
+// encoders do work here.
+void CodecFailed(const RecordModule& record, const std::string& reason)
+{
+    std::string names;
+    for (const CaptureEncoderInfo& encoder : record.listEncoders())
+        names += (names.empty() ? "" : ", ") + encoder.name;
+    gPlatform->showMessage("[Start] ICCompressGetFormat failed!", kErrorCaption, BoxIcon::Stop,
+                           "--codec " + gPlayer.plan.codec + " cannot record: " + reason +
+                               " (the encoders that work here: " + names + ")");
+}
+
+// The encoder the recording uses: --codec, else the user's choice in the
+// compressor dialog when the start-up dialog asked for the recording on a
+// screen, else the default. Cancel in the dialog gives up the recording,
+// without the temporary file, and requests the run's end: nullopt.
+std::optional<std::string> ChooseEncoderName(const RecordModule& record)
+{
+    const RecordPlan& plan = gPlayer.plan;
+    if (!plan.codec.empty()) return plan.codec;
+    if (plan.askCodec) {
+        std::optional<std::string> chosen = ChooseCompressor(record.listEncoders(), kDefaultCaptureEncoder);
+        if (chosen && chosen->empty()) {
+            EndCapture(false);
+            RequestQuit(0);
+            return std::nullopt;
+        }
+        if (chosen) return *chosen;
+    }
+    return kDefaultCaptureEncoder;
+}
+
+// The music stream of --record-music, decoded from the show's music file so
+// that at video time t the file holds the music at t + position / 88200 -
+// startSeconds + the show time of the capture's first frame (--start-at).
+bool AddMusicStream(std::string& error)
+{
+    CaptureState& c = gCapture;
+    if (!gMusicSettings.enabled) {
+        error = "--record-music: the show has no music (its script never calls Music)";
+        return false;
+    }
+    std::string reason;
+    auto path = ResolveLooseName(gMusicSettings.fileName, &reason);
+    if (!path) {
+        error = "--record-music: the music " + gMusicSettings.fileName + ": " + reason;
+        return false;
+    }
+    double offset = MusicPositionAt(CaptureFrameTime(gPlayer.firstFrame));
+    if (!c.record->addMusic(c.file, path->string(), offset, error)) {
+        error = "--record-music: " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CaptureSetup()
+{
+    EndCapture(false);
+    CaptureState& c = gCapture;
+    c.attempted = true;
+    c.path = gPlayer.plan.videoFile;
+
+    std::string error;
+    c.record = LoadModuleTable<RecordModule>(kRecordModule, error);
+    if (!c.record) {
+        std::fprintf(stderr, "miraveld: recording needs the module %s beside the program: %s\n", kRecordModule.file,
+                     error.c_str());
+        return;
+    }
+    if (!c.output.Begin(c.path, error) ||
+        !(c.file = c.record->createFile(c.output.TemporaryPath().string(), c.path, error))) {
+        SetupFailed("[Start] Cant create techdemo.avi file", error);
+        return;
+    }
+    std::optional<std::string> encoder = ChooseEncoderName(*c.record);
+    if (!encoder) return;
+    switch (c.record->openVideo(c.file, *encoder, kStreamName, error)) {
+    case RecordVideoFailure::None: break;
+    case RecordVideoFailure::Encoder:
+        if (!gPlayer.plan.codec.empty())
+            CodecFailed(*c.record, error);
+        else
+            SetupFailed("[Start] ICCompressGetFormat failed!", error);
+        return;
+    case RecordVideoFailure::Stream: SetupFailed("[Start] Cant create AVI file stream!", error); return;
+    case RecordVideoFailure::Converter: SetupFailed("[Start] Cant initialize compressor!", error); return;
+    }
+    c.frameBuffer.resize(static_cast<std::size_t>(kCaptureWidth) * kCaptureHeight * 3);
+    c.frameIndex = 0;
+    c.setUp = true;
+}
+
+void CaptureStart()
+{
+    CaptureState& c = gCapture;
+    if (!c.setUp || c.ready) return;
+    std::string error;
+    if (gPlayer.plan.music && !AddMusicStream(error)) {
+        std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+        return;
+    }
+    if (!c.record->writeHeader(c.file, error)) {
+        SetupFailed("[Start] Cant set AVI fromat", error);
+        return;
+    }
+    c.ready = true;
+    int seconds = gPlayer.plan.seconds;
+    StartCaptureProgress(c.progress, stderr, c.path, seconds > 0 ? seconds * kCaptureRate : CaptureFrameTotal());
+}
+
+bool CaptureFrame()
+{
+    CaptureState& c = gCapture;
+    if (!c.attempted) return true;
+    if (!c.ready) {
+        gPlayer.outputFailed = true;
+        return false;
+    }
+    ReadFrameRGB(kCaptureWidth, kCaptureHeight, c.frameBuffer);
+    std::string error;
+    if (!c.record->writeFrame(c.file, c.frameBuffer, c.frameIndex, error)) {
+        StopCaptureProgress(c.progress);
+        std::fprintf(stderr, "miraveld: frame %d: %s\n", c.frameIndex, error.c_str());
+        c.frameFailed = true;
+        gPlayer.outputFailed = true;
+        return false;
+    }
+    ++c.frameIndex;
+    ShowCaptureProgress(c.progress, c.frameIndex);
+    return true;
+}
+
+void CaptureClose()
+{
+    EndCapture(true);
+}
+
+namespace {
+
+// Finishes the recording, keeps it when it is whole and holds a frame, and
+// releases everything. With `reportKept`, says what became of the file.
+void EndCapture(bool reportKept)
+{
+    CaptureState& c = gCapture;
+    bool kept = false;
+    if (c.ready) {
+        // The frames still inside the encoder, then the index: with it the
+        // file plays, however the recording ended.
+        std::string error;
+        bool finished = c.record->finish(c.file, c.frameIndex > 0, error);
+        c.record->close(c.file);
+        c.file = nullptr;
+        if (finished && !c.frameFailed && c.frameIndex > 0) kept = c.output.Commit(error);
+        if (kept) {
+            FinishCaptureProgress(c.progress, c.frameIndex);
+        } else {
+            StopCaptureProgress(c.progress);
+            // Finishing or putting the file in place failed.
+            if (!error.empty()) {
+                std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+                gPlayer.outputFailed = true;
+            }
+        }
+    }
+    if (c.record) c.record->close(c.file);
+    c.output.Abandon();
+    if (reportKept && c.attempted && !kept) {
+        std::error_code ec;
+        if (fs::is_regular_file(c.path, ec))
+            std::fprintf(stderr, "miraveld: no recording kept; %s is left as it was\n", c.path.c_str());
+        else if (c.ready)
+            std::fprintf(stderr, "miraveld: no recording kept; %s was not created\n", c.path.c_str());
+    }
+    c = CaptureState{};
+}
+
+}  // namespace

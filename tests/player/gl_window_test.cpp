@@ -1,0 +1,181 @@
+// The show window on a real GL context (SDL's offscreen driver): the
+// start-up GL state, the letterbox band, Clear, and the one-window rule.
+#include "platform/sdl_platform.h"
+#include "render/gl_extensions.h"
+#include "player/frame_image.h"
+#include "player/gl_window.h"
+#include "player/runtime_procedures.h"
+#include "player/runtime_state.h"
+#include "support/gl_context.h"
+#include "support/param_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class GLWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        {
+            TestGLContext probe;
+            REQUIRE_GL(probe);
+        }
+        ResetRuntimeState();
+    }
+    void TearDown() override { ReleaseGLWindow(); }
+
+    // Opens the show window the way CreateWin does.
+    void Open(int width, int height)
+    {
+        gDisplay.displayWidth = width;
+        gDisplay.displayHeight = height;
+        TestParams params{"test"};
+        ProcCreateWin(&params.block);
+        ASSERT_EQ(gDisplay.windowReady, 1);
+    }
+
+    // The red channel of each row of the frame, top row first.
+    std::vector<int> RowReds()
+    {
+        std::vector<std::uint8_t> rgb;
+        ReadFrameRGB(gDisplay.displayWidth, gDisplay.displayHeight, rgb);
+        std::vector<int> reds;
+        for (int y = 0; y < gDisplay.displayHeight; ++y)
+            reds.push_back(rgb[(static_cast<std::size_t>(y) * gDisplay.displayWidth + gDisplay.displayWidth / 2) * 3]);
+        return reds;
+    }
+};
+
+void DrawWhiteOverEverything()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1, 1, 1, 1);  // alpha 1 passes the start-up alpha test
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+}
+
+TEST_F(GLWindowTest, StartUpStateAndScissorBand)
+{
+    struct Case {
+        int width, height, bandY, bandHeight;
+    };
+    for (Case c : {Case{640, 480, 60, 360}, Case{800, 600, 75, 450}}) {
+        SCOPED_TRACE(c.height);
+        Open(c.width, c.height);
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        GLint value = 0;
+        glGetIntegerv(GL_SHADE_MODEL, &value);
+        EXPECT_EQ(value, GL_SMOOTH);
+        glGetIntegerv(GL_DEPTH_FUNC, &value);
+        EXPECT_EQ(value, GL_LESS);
+        glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+        EXPECT_EQ(value, GL_EQUAL);
+        glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+        EXPECT_EQ(value, GL_NICEST);
+        GLfloat alphaRef = 0, clearDepth = 0, clearColor[4] = {1, 1, 1, 1};
+        glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef);
+        EXPECT_FLOAT_EQ(alphaRef, 1.0f);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+        EXPECT_NEAR(clearDepth, 0.1f, 1e-6);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+        for (float channel : clearColor) EXPECT_EQ(channel, 0.0f);
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(box[0], 0);
+        EXPECT_EQ(box[1], c.bandY);
+        EXPECT_EQ(box[2], c.width);
+        EXPECT_EQ(box[3], c.bandHeight);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.width);
+        EXPECT_EQ(viewport[3], c.height);
+        GLint matrixMode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        EXPECT_EQ(matrixMode, GL_MODELVIEW);
+        // The frame buffer the show needs: depth, stencil, destination alpha,
+        // and the multitexture entry points.
+        GLint bits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        EXPECT_GE(bits, 24);
+        glGetIntegerv(GL_STENCIL_BITS, &bits);
+        EXPECT_GE(bits, 1);
+        glGetIntegerv(GL_ALPHA_BITS, &bits);
+        EXPECT_GE(bits, 8);
+        EXPECT_NE(gGLExtensions.glMultiTexCoord2fARB, nullptr);
+        EXPECT_NE(gGLExtensions.glActiveTextureARB, nullptr);
+        EXPECT_NE(gGLExtensions.glClientActiveTextureARB, nullptr);
+        ReleaseGLWindow();
+    }
+}
+
+TEST_F(GLWindowTest, BarsStayBlackWhileAFrameDrawsAndClearReachesThem)
+{
+    Open(640, 480);
+    DrawWhiteOverEverything();
+    std::vector<int> reds = RowReds();
+    // Top row first: rows 0-59 and 420-479 are the bars.
+    EXPECT_EQ(reds[0], 0);
+    EXPECT_EQ(reds[59], 0);
+    EXPECT_EQ(reds[60], 255);
+    EXPECT_EQ(reds[419], 255);
+    EXPECT_EQ(reds[420], 0);
+    EXPECT_EQ(reds[479], 0);
+
+    // Fill the whole window, bars included, then Clear it.
+    glDisable(GL_SCISSOR_TEST);
+    DrawWhiteOverEverything();
+    glEnable(GL_SCISSOR_TEST);
+    ASSERT_EQ(RowReds()[0], 255);
+    ProcClear(nullptr);
+    for (int red : RowReds()) ASSERT_EQ(red, 0);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLfloat color[4] = {}, depth = 0;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+    EXPECT_EQ(color[3], 1.0f);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(depth, 1.0f);
+}
+
+TEST_F(GLWindowTest, ASecondWindowIsRefused)
+{
+    Open(320, 240);
+    SDL_Window* first = gSdlWindow.window;
+    TestParams params{"again"};
+    ProcCreateWin(&params.block);
+    EXPECT_EQ(gDisplay.windowReady, 0);
+    EXPECT_EQ(gSdlWindow.window, first);  // the first window stays
+
+    // Once released, a window can be made again.
+    ReleaseGLWindow();
+    ProcCreateWin(&params.block);
+    EXPECT_EQ(gDisplay.windowReady, 1);
+}
+
+TEST_F(GLWindowTest, HeadlessFullScreenIsAWindow)
+{
+    gDisplay.fullScreen = 1;
+    Open(320, 240);
+    EXPECT_EQ(gDisplay.fullScreen, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 320);
+    EXPECT_EQ(viewport[3], 240);
+}
+
+}  // namespace
