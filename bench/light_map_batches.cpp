@@ -19,19 +19,20 @@
 // pixel for pixel. Target: the light-map mode within 2 times the floor.
 #include "grid_mesh.h"
 
-#include "datalib/datalib.h"
 #include "media/image_files.h"
 #include "media/textures.h"
 #include "render/gl_extensions.h"
 #include "render/render_state.h"
 #include "render/scene_renderer.h"
+#include "player/new_show.h"
 #include "player/gl_window.h"
 #include "player/runtime_procedures.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "scene/lightmap_writer.h"
 #include "scene/lightmaps.h"
 #include "scene/scene.h"
 #include "scene/scene_setup.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 #include "support/temp_dir.h"
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,14 +81,11 @@ void WriteFlatTga(const TempDir& dir, const std::string& name, int side, Rgba co
     dir.Write(name, EncodeTga(tga));
 }
 
-// The scene in slot 0 with its material texture and the 16 atlases
-// uploaded; false when there is no GL context or it did not load.
-bool Prepare(const TempDir& dir)
+// The scene in slot 0 of a new show with its material texture and the 16
+// atlases uploaded; false when there is no GL context or it did not load.
+bool Prepare(Show& show, const TempDir& dir)
 {
-    ResetScenes();
-    ResetTextures();
-    ResetRenderState();
-    ResetDataLib();
+    ResetRun();
     gDisplay.displayWidth = kWidth;
     gDisplay.displayHeight = kHeight;
     if (!InitGL()) return false;
@@ -124,12 +123,13 @@ bool Prepare(const TempDir& dir)
         }
     dir.Write("grid.lm2", lightMaps.bytes);
 
-    if (LoadSceneSlot("grid.3ds") != 0) return false;
+    if (LoadSceneSlot(*show.scenes, "grid.3ds") != 0) return false;
+    ProcContext ctx{show};
     TestParams textures{0};
-    ProcSceneLoadTextures(&textures.block);
+    ProcSceneLoadTextures(ctx, &textures.block);
     TestParams load{0, "grid.lm2", ""};
-    ProcSceneLoadLightMapNew(&load.block);
-    ProcTexturesUpload(nullptr);
+    ProcSceneLoadLightMapNew(ctx, &load.block);
+    ProcTexturesUpload(ctx, nullptr);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
@@ -139,7 +139,7 @@ bool Prepare(const TempDir& dir)
 }
 
 // The light-map mode of one object drawn face by face, for the comparison.
-void DrawFacesOneByOne(const SceneObject& object)
+void DrawFacesOneByOne(TextureTable& textures, const SceneObject& object)
 {
     const GLExtensions& gl = gGLExtensions;
     const MaterialGroup& group = object.groups[0];
@@ -147,11 +147,11 @@ void DrawFacesOneByOne(const SceneObject& object)
         const MeshFace& face = object.faces[group.FaceIndex(n)];
         gl.glActiveTextureARB(GL_TEXTURE0_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        BindTextureIndex(group.material->textureIndex);
+        BindTextureIndex(textures, group.material->textureIndex);
         glEnable(GL_TEXTURE_2D);
         gl.glActiveTextureARB(GL_TEXTURE1_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        BindTextureIndex(face.lightMap);
+        BindTextureIndex(textures, face.lightMap);
         glEnable(GL_TEXTURE_2D);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glBegin(GL_TRIANGLES);
@@ -196,11 +196,13 @@ int main()
 {
     TestGLContext context{kWidth, kHeight};
     TempDir dir{true};
-    if (!context.Ok() || !Prepare(dir)) {
+    std::unique_ptr<Show> show = NewShow();
+    if (!context.Ok() || !Prepare(*show, dir)) {
         std::fprintf(stderr, "no GL context, or the scene did not load\n");
         return 1;
     }
-    const Scene& scene = gScenes.scenes[0];
+    const Scene& scene = show->scenes->scenes[0];
+    ProcContext ctx{*show};
 
     std::vector<float> all;
     for (const SceneObject& object : scene.objects)
@@ -208,8 +210,8 @@ int main()
             all.insert(all.end(), triangles.begin(), triangles.end());
     const auto vertices = static_cast<GLsizei>(all.size() / 8);
     const auto floor = [&] {
-        ProcClear(nullptr);
-        BindTextureIndex(scene.materials[0].textureIndex);
+        ProcClear(ctx, nullptr);
+        BindTextureIndex(*show->textures, scene.materials[0].textureIndex);
         glEnable(GL_TEXTURE_2D);
         glInterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
         glDrawArrays(GL_TRIANGLES, 0, vertices);
@@ -217,16 +219,16 @@ int main()
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     };
-    const auto lightMap = [] {
+    const auto lightMap = [&] {
         TestParams p{0, 0, 0, 0, 1000};
-        ProcSceneRenderLightMap(&p.block);
+        ProcSceneRenderLightMap(ctx, &p.block);
     };
     const auto oneByOne = [&] {
         TestParams p{0, 0, 0, 0, 1000};
-        ProcSceneRenderLightMap(&p.block);  // the same clear and state
+        ProcSceneRenderLightMap(ctx, &p.block);  // the same clear and state
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
-        for (const SceneObject& object : scene.objects) DrawFacesOneByOne(object);
+        for (const SceneObject& object : scene.objects) DrawFacesOneByOne(*show->textures, object);
     };
 
     // The first frame of the mode builds its arrays; the pictures are

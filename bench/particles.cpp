@@ -14,7 +14,8 @@
 
 #include "fx/particles.h"
 #include "media/textures.h"
-#include "script/timeline.h"
+#include "player/new_show.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
@@ -33,7 +34,7 @@ constexpr int kSystems = 10;
 constexpr std::int32_t kParticles = 2000;
 
 // A 32 x 32 RGBA dot whose opacity falls off from the middle.
-int AddDot(const std::string& name)
+int AddDot(TextureTable& textures, const std::string& name)
 {
     auto entry = std::make_unique<TextureEntry>();
     entry->name = name;
@@ -45,17 +46,17 @@ int AddDot(const std::string& name)
             const auto a = static_cast<std::uint8_t>(d < 1.0 ? 255 * (1.0 - d) : 0);
             entry->pixels.insert(entry->pixels.end(), {255, 255, 255, a});
         }
-    const int index = gTextures.count++;
-    gTextures.items[index] = std::move(entry);
-    UploadTextureAt(index);
+    const int index = textures.count++;
+    textures.items[index] = std::move(entry);
+    UploadTextureAt(textures, index);
     return index;
 }
 
-void Call(ProcHandler handler, std::initializer_list<std::int32_t> values)
+void Call(ProcContext& ctx, ProcHandler handler, std::initializer_list<std::int32_t> values)
 {
     const std::vector<std::int32_t> cells(values);
     TestParams params{std::span<const std::int32_t>{cells}};
-    handler(&params.block);
+    handler(ctx, &params.block);
 }
 
 // Ten fountains side by side in front of a 45-degree 4:3 view, each with
@@ -63,22 +64,21 @@ void Call(ProcHandler handler, std::initializer_list<std::int32_t> values)
 // before it), thrown up and sideways and re-born as they leave the box.
 struct ParticleFrame {
     TestGLContext gl{kWidth, kHeight};
+    std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};  // its time is the show time of the frame
 
     bool Prepare(std::int64_t viewBack, bool withBase)
     {
         if (!gl.Ok()) return false;
-        ResetParticles();
-        ResetTextures();
-        ResetTimeline();
-        const int spark = AddDot("spark");
-        const int ember = AddDot("ember");
+        const int spark = AddDot(*show->textures, "spark");
+        const int ember = AddDot(*show->textures, "ember");
         for (int s = 0; s < kSystems; ++s) {
-            Call(ProcPSystemInit, {s, kParticles, 2000000, spark, withBase ? ember : -1, 4000});
-            Call(ProcPSystemSetSize, {s, 1, 1});
-            Call(ProcPSystemSetEmiter, {s, -40 + 9 * s, -20, -90, 0, 100, 0, 10, 10});
-            Call(ProcPSystemVector, {s, 0, 0, 100, 0, 30, 50, 0, 0, 0, 0, -50});
-            Call(ProcPSystemVector, {s, 1, 100, 0, 0, -10, 10, 0, 0, 0, 0, 0});
-            Call(ProcPSystemTarget, {s, -40 + 9 * s, -20, -90});
+            Call(ctx, ProcPSystemInit, {s, kParticles, 2000000, spark, withBase ? ember : -1, 4000});
+            Call(ctx, ProcPSystemSetSize, {s, 1, 1});
+            Call(ctx, ProcPSystemSetEmiter, {s, -40 + 9 * s, -20, -90, 0, 100, 0, 10, 10});
+            Call(ctx, ProcPSystemVector, {s, 0, 0, 100, 0, 30, 50, 0, 0, 0, 0, -50});
+            Call(ctx, ProcPSystemVector, {s, 1, 100, 0, 0, -10, 10, 0, 0, 0, 0, 0});
+            Call(ctx, ProcPSystemTarget, {s, -40 + 9 * s, -20, -90});
         }
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_TEXTURE_2D);
@@ -89,9 +89,9 @@ struct ParticleFrame {
         glTranslated(0.0, 0.0, -static_cast<double>(viewBack) / 100.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gTimeline.showTime = 200.0;
+        ctx.time = 200.0;
         Move();
-        return ParticleSystemAt(kSystems - 1)->liveCount == kParticles;
+        return ParticleSystemAt(*show->particles, kSystems - 1)->liveCount == kParticles;
     }
 
     static void Clear()
@@ -100,14 +100,14 @@ struct ParticleFrame {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    static void Move()
+    void Move()
     {
-        for (std::int32_t s = 0; s < kSystems; ++s) Call(ProcPSystemMotion, {s, 0});
+        for (std::int32_t s = 0; s < kSystems; ++s) Call(ctx, ProcPSystemMotion, {s, 0});
     }
 
-    static void Render()
+    void Render()
     {
-        for (std::int32_t s = 0; s < kSystems; ++s) Call(ProcPSystemRender, {s});
+        for (std::int32_t s = 0; s < kSystems; ++s) Call(ctx, ProcPSystemRender, {s});
     }
 };
 
@@ -120,8 +120,8 @@ void RunFrames(benchmark::State& state, Draw draw)
         return;
     }
     for (auto _ : state) {
-        gTimeline.showTime += 4.0;
-        draw();
+        frame.ctx.time += 4.0;
+        draw(frame);
         glFinish();
     }
     state.counters["particles"] = kSystems * kParticles;
@@ -129,31 +129,31 @@ void RunFrames(benchmark::State& state, Draw draw)
 
 void BM_EmptyFrame(benchmark::State& state)
 {
-    RunFrames(state, [] { ParticleFrame::Clear(); });
+    RunFrames(state, [](ParticleFrame&) { ParticleFrame::Clear(); });
 }
 BENCHMARK(BM_EmptyFrame)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MotionOnly(benchmark::State& state)
 {
-    RunFrames(state, [] { ParticleFrame::Move(); });
+    RunFrames(state, [](ParticleFrame& frame) { frame.Move(); });
 }
 BENCHMARK(BM_MotionOnly)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderOnly(benchmark::State& state)
 {
-    RunFrames(state, [] {
+    RunFrames(state, [](ParticleFrame& frame) {
         ParticleFrame::Clear();
-        ParticleFrame::Render();
+        frame.Render();
     });
 }
 BENCHMARK(BM_RenderOnly)->ArgsProduct({{0, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TenSystems(benchmark::State& state)
 {
-    RunFrames(state, [] {
+    RunFrames(state, [](ParticleFrame& frame) {
         ParticleFrame::Clear();
-        ParticleFrame::Move();
-        ParticleFrame::Render();
+        frame.Move();
+        frame.Render();
     });
 }
 BENCHMARK(BM_TenSystems)->ArgsProduct({{0, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,7 +6,7 @@
 
 #include "grid_mesh.h"
 
-#include "datalib/datalib.h"
+#include "player/run.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
 #include "support/temp_dir.h"
@@ -53,7 +53,7 @@ void BM_LoadJeep(benchmark::State& state)
     }
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    ResetDataLib();
+    ResetRun();
     for (auto _ : state) {
         Scene scene;
         ReadScene(scene, "jeep1.3ds");

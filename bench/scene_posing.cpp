@@ -5,12 +5,15 @@
 // one thread. Target: under 1 ms per frame.
 #include <benchmark/benchmark.h>
 
-#include "datalib/datalib.h"
+#include "player/new_show.h"
+#include "player/run.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
 #include "scene/scene_writer.h"
+#include "script/show.h"
 #include "support/temp_dir.h"
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -61,14 +64,14 @@ SceneFile AnimatedScene()
 void BM_PoseScene(benchmark::State& state)
 {
     TempDir dir{true};
-    ResetScenes();
-    ResetDataLib();
+    ResetRun();
+    std::unique_ptr<Show> show = NewShow();
     dir.Write("animated.3ds", WriteSceneFile(AnimatedScene()));
-    if (LoadSceneSlot("animated.3ds") != 0) {
+    if (LoadSceneSlot(*show->scenes, "animated.3ds") != 0) {
         state.SkipWithError("the scene did not load");
         return;
     }
-    Scene& scene = gScenes.scenes[0];
+    Scene& scene = show->scenes->scenes[0];
     int animated = 0;
     for (const SceneObject& object : scene.objects) animated += object.positionTrack && object.rotationTrack;
     if (animated != kObjects || scene.cameras.empty()) {

@@ -11,16 +11,17 @@
 
 #include "grid_mesh.h"
 
-#include "datalib/datalib.h"
 #include "media/image_files.h"
 #include "media/textures.h"
 #include "render/render_state.h"
 #include "render/scene_renderer.h"
+#include "player/new_show.h"
 #include "player/gl_window.h"
 #include "player/runtime_procedures.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "scene/scene.h"
 #include "scene/scene_setup.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 #include "support/temp_dir.h"
@@ -44,14 +45,13 @@ constexpr int kHeight = 480;
 struct ShowFrame {
     TestGLContext gl{kWidth, kHeight};
     TempDir dir{true};
+    std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
 
     bool Prepare()
     {
         if (!gl.Ok()) return false;
-        ResetScenes();
-        ResetTextures();
-        ResetRenderState();
-        ResetDataLib();
+        ResetRun();
         gDisplay.displayWidth = kWidth;
         gDisplay.displayHeight = kHeight;
         if (!InitGL()) return false;
@@ -68,12 +68,12 @@ struct ShowFrame {
         file.objects.push_back(SceneFileObject{"cam", {}, SceneFileCamera{}, {}});
         file.objects.push_back(SceneFileObject{"lamp", {}, {}, SceneFileLight{{0, 0, 0}, Vector3{1, 1, 1}}});
         dir.Write("grid.3ds", WriteSceneFile(file));
-        if (LoadSceneSlot("grid.3ds") != 0) return false;
+        if (LoadSceneSlot(*show->scenes, "grid.3ds") != 0) return false;
         TestParams textures{0};
-        ProcSceneLoadTextures(&textures.block);
-        const int lightMap = AcquireTexture("light.tga");
-        UploadPendingTextures();
-        for (SceneObject& object : gScenes.scenes[0].objects)
+        ProcSceneLoadTextures(ctx, &textures.block);
+        const int lightMap = AcquireTexture(*show->textures, "light.tga");
+        UploadPendingTextures(*show->textures);
+        for (SceneObject& object : show->scenes->scenes[0].objects)
             for (MeshFace& face : object.faces) {
                 face.lightMap = lightMap;
                 face.lightMapUV[1][0] = face.lightMapUV[2][0] = face.lightMapUV[2][1] = 1.0f;
@@ -81,10 +81,10 @@ struct ShowFrame {
         return TriangleCount() == 100000;
     }
 
-    static int TriangleCount()
+    int TriangleCount() const
     {
         int count = 0;
-        for (const SceneObject& object : gScenes.scenes[0].objects) count += object.faceCount;
+        for (const SceneObject& object : show->scenes->scenes[0].objects) count += object.faceCount;
         return count;
     }
 
@@ -109,14 +109,14 @@ struct ShowFrame {
 
 // Frames of `draw` in a prepared show, each finished.
 template <typename Draw>
-void RunFrames(benchmark::State& state, Draw draw)
+void RunFrames(benchmark::State& state, ShowFrame& frame, Draw draw)
 {
     ShowFrame::LookAtGrids();
     for (auto _ : state) {
-        draw();
+        draw(frame.ctx);
         glFinish();
     }
-    state.counters["triangles"] = ShowFrame::TriangleCount();
+    state.counters["triangles"] = frame.TriangleCount();
 }
 
 void BM_Floor(benchmark::State& state)
@@ -127,14 +127,14 @@ void BM_Floor(benchmark::State& state)
         return;
     }
     std::vector<float> all;
-    for (const SceneObject& object : gScenes.scenes[0].objects)
+    for (const SceneObject& object : frame.show->scenes->scenes[0].objects)
         for (const std::vector<float>& triangles : object.groupTriangles)
             all.insert(all.end(), triangles.begin(), triangles.end());
-    BindTextureIndex(gScenes.scenes[0].materials[0].textureIndex);
+    BindTextureIndex(*frame.show->textures, frame.show->scenes->scenes[0].materials[0].textureIndex);
     glInterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
     const auto vertices = static_cast<GLsizei>(all.size() / 8);
-    RunFrames(state, [vertices] {
-        ProcClear(nullptr);
+    RunFrames(state, frame, [vertices](ProcContext& ctx) {
+        ProcClear(ctx, nullptr);
         glDrawArrays(GL_TRIANGLES, 0, vertices);
     });
 }
@@ -149,33 +149,33 @@ void RunMode(benchmark::State& state, Draw draw)
         state.SkipWithError("no GL context or the scene did not load");
         return;
     }
-    RunFrames(state, draw);
+    RunFrames(state, frame, draw);
 }
 
 void BM_LitMode(benchmark::State& state)
 {
-    RunMode(state, [] {
-        ProcClear(nullptr);
+    RunMode(state, [](ProcContext& ctx) {
+        ProcClear(ctx, nullptr);
         TestParams p{0, 0, 0, 0};
-        ProcSceneRender(&p.block);
+        ProcSceneRender(ctx, &p.block);
     });
 }
 BENCHMARK(BM_LitMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LightMapMode(benchmark::State& state)
 {
-    RunMode(state, [] {
+    RunMode(state, [](ProcContext& ctx) {
         TestParams p{0, 0, 0, 0, 1000};
-        ProcSceneRenderLightMap(&p.block);
+        ProcSceneRenderLightMap(ctx, &p.block);
     });
 }
 BENCHMARK(BM_LightMapMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FlightMode(benchmark::State& state)
 {
-    RunMode(state, [] {
+    RunMode(state, [](ProcContext& ctx) {
         TestParams p{0, 0, 0};
-        ProcSceneFlightLightMap(&p.block);
+        ProcSceneFlightLightMap(ctx, &p.block);
     });
 }
 BENCHMARK(BM_FlightMode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,17 +8,18 @@
 // rasteriser's work is counted.
 #include <benchmark/benchmark.h>
 
-#include "datalib/datalib.h"
 #include "fx/fx_procedures.h"
 #include "fx/gotohell.h"
 #include "fx/motion_blur.h"
 #include "fx/volumetric.h"
 #include "media/textures.h"
+#include "player/new_show.h"
+#include "player/run.h"
 #include "render/render_state.h"
 #include "scene/cameras.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
-#include "script/timeline.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
@@ -30,15 +31,15 @@
 
 namespace {
 
-void Call(ProcHandler handler, std::initializer_list<std::int32_t> values)
+void Call(ProcContext& ctx, ProcHandler handler, std::initializer_list<std::int32_t> values)
 {
     const std::vector<std::int32_t> cells(values);
     TestParams params{std::span<const std::int32_t>{cells}};
-    handler(&params.block);
+    handler(ctx, &params.block);
 }
 
 // A 64 x 64 picture for GoToHell.
-int AddPicture()
+int AddPicture(TextureTable& textures)
 {
     auto entry = std::make_unique<TextureEntry>();
     entry->name = "picture";
@@ -46,9 +47,9 @@ int AddPicture()
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             entry->pixels.insert(entry->pixels.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), 160});
-    const int index = gTextures.count++;
-    gTextures.items[index] = std::move(entry);
-    UploadTextureAt(index);
+    const int index = textures.count++;
+    textures.items[index] = std::move(entry);
+    UploadTextureAt(textures, index);
     return index;
 }
 
@@ -62,22 +63,17 @@ struct EffectFrame {
     bool Prepare()
     {
         if (!gl.Ok()) return false;
-        ResetFx();
-        ResetTextures();
-        ResetScenes();
-        ResetRenderState();
-        ResetDataLib();
-        ResetTimeline();
-        ProcInitMotionBlur(nullptr);
-        BuildGoToHellMesh(20, 64);
-        picture = AddPicture();
+        ResetRun();
+        ProcInitMotionBlur(ctx, nullptr);
+        BuildGoToHellMesh(*show->goToHell, 20, 64);
+        picture = AddPicture(*show->textures);
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::path(MIRAVELD_SOURCE_DIR) / "examples" / "volumetric");
-        scene = LoadSceneSlot("colonnade.3ds");
+        scene = LoadSceneSlot(*show->scenes, "colonnade.3ds");
         std::filesystem::current_path(previous);
-        if (scene < 0 || gScreenCopy.blurTexture == 0) return false;
-        gTimeline.showTime = 600.0;
-        Call(ProcSceneMotion, {scene, 0, 0, 0, 0, 240, 0, 800});
+        if (scene < 0 || show->screenCopy->blurTexture == 0) return false;
+        ctx.time = 600.0;  // every frame is drawn at 6 s
+        Call(ctx, ProcSceneMotion, {scene, 0, 0, 0, 0, 240, 0, 800});
         return true;
     }
 
@@ -89,6 +85,8 @@ struct EffectFrame {
     }
 
     TestGLContext gl;
+    std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
     std::int32_t scene = -1;
     int picture = -1;
 };
@@ -116,15 +114,15 @@ BENCHMARK(BM_EmptyFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::k
 
 void BM_MotionBlur(benchmark::State& state)
 {
-    RunFrames(state, [](EffectFrame&) { Call(ProcMotionBlur, {30}); });
+    RunFrames(state, [](EffectFrame& frame) { Call(frame.ctx, ProcMotionBlur, {30}); });
 }
 BENCHMARK(BM_MotionBlur)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Volumetric(benchmark::State& state)
 {
     RunFrames(state, [](EffectFrame& frame) {
-        Call(ProcSetCamView, {frame.scene, 0});
-        Call(ProcVolumetric, {frame.scene, 0});
+        Call(frame.ctx, ProcSetCamView, {frame.scene, 0});
+        Call(frame.ctx, ProcVolumetric, {frame.scene, 0});
     });
 }
 BENCHMARK(BM_Volumetric)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -134,27 +132,28 @@ BENCHMARK(BM_Volumetric)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::k
 void BM_VolumeMask(benchmark::State& state)
 {
     RunFrames(state, [](EffectFrame& frame) {
-        Call(ProcSetCamView, {frame.scene, 0});
-        DrawVolumeMask(*SceneAt(frame.scene), SceneAt(frame.scene)->cameras[0]);
+        Call(frame.ctx, ProcSetCamView, {frame.scene, 0});
+        const Scene& scene = *SceneAt(*frame.show->scenes, frame.scene);
+        DrawVolumeMask(*frame.show, scene, scene.cameras[0]);
     });
 }
 BENCHMARK(BM_VolumeMask)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrabScreen(benchmark::State& state)
 {
-    RunFrames(state, [](EffectFrame&) { GrabScreen(); });
+    RunFrames(state, [](EffectFrame& frame) { GrabScreen(*frame.show->screenCopy); });
 }
 BENCHMARK(BM_GrabScreen)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZoomLayers(benchmark::State& state)
 {
-    RunFrames(state, [](EffectFrame&) { DrawZoomLayers(); });
+    RunFrames(state, [](EffectFrame& frame) { DrawZoomLayers(*frame.show->screenCopy); });
 }
 BENCHMARK(BM_ZoomLayers)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GoToHell(benchmark::State& state)
 {
-    RunFrames(state, [](EffectFrame& frame) { Call(ProcGoToHell, {100, frame.picture}); });
+    RunFrames(state, [](EffectFrame& frame) { Call(frame.ctx, ProcGoToHell, {100, frame.picture}); });
 }
 BENCHMARK(BM_GoToHell)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,19 +5,20 @@
 // "silhouette" is the number of edges each pass extrudes (drawn twice).
 #include <benchmark/benchmark.h>
 
-#include "datalib/datalib.h"
 #include "media/image_files.h"
 #include "media/textures.h"
 #include "render/render_state.h"
 #include "render/scene_renderer.h"
 #include "render/shadows.h"
+#include "player/new_show.h"
 #include "player/gl_window.h"
 #include "player/runtime_procedures.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "scene/scene.h"
 #include "scene/scene_setup.h"
 #include "scene/scene_writer.h"
 #include "scene/visibility.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 #include "support/temp_dir.h"
@@ -25,6 +26,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -80,14 +82,13 @@ SceneFileMesh Floor()
 struct ShadowFrame {
     TestGLContext gl{kWidth, kHeight};
     TempDir dir{true};
+    std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
 
     bool Prepare()
     {
         if (!gl.Ok()) return false;
-        ResetScenes();
-        ResetTextures();
-        ResetRenderState();
-        ResetDataLib();
+        ResetRun();
         gDisplay.displayWidth = kWidth;
         gDisplay.displayHeight = kHeight;
         if (!InitGL()) return false;
@@ -103,13 +104,13 @@ struct ShadowFrame {
         file.objects.push_back(
             SceneFileObject{"lamp", {}, {}, SceneFileLight{{2.0f * kFileUnits, 2.0f * kFileUnits, 0}, Vector3{1, 1, 1}}});
         dir.Write("boxes.3ds", WriteSceneFile(file));
-        if (LoadSceneSlot("boxes.3ds") != 0) return false;
+        if (LoadSceneSlot(*show->scenes, "boxes.3ds") != 0) return false;
         TestParams textures{0};
-        ProcSceneLoadTextures(&textures.block);
-        UploadPendingTextures();
-        Scene& scene = gScenes.scenes[0];
-        gVisibilitySets.sets[0] = VisibilitySet{0, {1}};
-        gVisibilitySets.count = 1;
+        ProcSceneLoadTextures(ctx, &textures.block);
+        UploadPendingTextures(*show->textures);
+        Scene& scene = show->scenes->scenes[0];
+        show->visibility->sets[0] = VisibilitySet{0, {1}};
+        show->visibility->count = 1;
         scene.cameras[0].shadowSet = 0;
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -128,13 +129,14 @@ void RunFrames(benchmark::State& state, bool shadows)
         return;
     }
     for (auto _ : state) {
-        ProcClear(nullptr);
+        ProcClear(frame.ctx, nullptr);
         TestParams p{0, 0, shadows ? 1 : 0, 0};
-        ProcSceneRender(&p.block);
+        ProcSceneRender(frame.ctx, &p.block);
         glFinish();
     }
-    const SceneObject& boxes = gScenes.scenes[0].objects[1];
-    const Vector3 light = gScenes.scenes[0].lights[0].position;
+    const Scene& scene = frame.show->scenes->scenes[0];
+    const SceneObject& boxes = scene.objects[1];
+    const Vector3 light = scene.lights[0].position;
     MarkFacing(boxes, light);
     state.counters["casterTriangles"] = boxes.faceCount;
     state.counters["silhouette"] = DrawShadowVolume(boxes, light);

@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PrepareSceneGroups(*scene);
     const LightMapFormat format = (data[0] & 1) ? LightMapFormat::Named : LightMapFormat::Indexed;
     const char* prefix = (data[0] & 2) ? "maps/" : "";
-    ApplyLightMapData(*scene, std::span(data + 1, size - 1), prefix, format, "fuzz.lm");
+    TextureTable textures;
+    ApplyLightMapData(textures, *scene, std::span(data + 1, size - 1), prefix, format, "fuzz.lm");
     return 0;
 }

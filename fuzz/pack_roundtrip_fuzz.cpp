@@ -80,18 +80,19 @@ std::vector<std::uint8_t> PackInMemory(const RarWriterOptions& options, const st
 // Every entry in archive order, as `miraveld unpack` reads them.
 void CheckWalk(std::FILE* archive, const std::string& password, const std::vector<PackedFile>& files)
 {
-    if (!RarOpenArchive(archive, password, true)) __builtin_trap();
+    RarReaderState reader;
+    if (!RarOpenArchive(reader, archive, password, true)) __builtin_trap();
     RarEntry entry;
     std::vector<std::uint8_t> out;
     std::size_t seen = 0;
-    for (RarBlock block; (block = RarNextBlock(entry)) != RarBlock::End;) {
+    for (RarBlock block; (block = RarNextBlock(reader, entry)) != RarBlock::End;) {
         if (block != RarBlock::File || seen >= files.size()) __builtin_trap();
         if (entry.name != files[seen].name) __builtin_trap();
-        if (!RarProcessEntry(entry, &out) || out != files[seen].bytes) __builtin_trap();
+        if (!RarProcessEntry(reader, entry, &out) || out != files[seen].bytes) __builtin_trap();
         ++seen;
     }
-    if (seen != files.size() || gRarReader.stop != RarStop::None) __builtin_trap();
-    RarCloseArchive();
+    if (seen != files.size() || reader.stop != RarStop::None) __builtin_trap();
+    RarCloseArchive(reader);
 }
 
 }  // namespace

@@ -23,15 +23,16 @@ std::vector<std::string> WalkAll(std::FILE* file, const char* password)
 {
     std::vector<std::string> names;
     std::vector<std::uint8_t> out;
-    if (RarOpenArchive(file, password, true)) {
+    RarReaderState reader;
+    if (RarOpenArchive(reader, file, password, true)) {
         RarEntry entry;
-        for (RarBlock block; (block = RarNextBlock(entry)) != RarBlock::End;) {
+        for (RarBlock block; (block = RarNextBlock(reader, entry)) != RarBlock::End;) {
             if (block != RarBlock::File) continue;
             names.push_back(entry.name);
-            RarProcessEntry(entry, &out);
+            RarProcessEntry(reader, entry, &out);
         }
     }
-    RarCloseArchive();
+    RarCloseArchive(reader);
     return names;
 }
 

@@ -10,7 +10,6 @@
 // compilation the timeline runs each part once, in order, then past the end
 // and back to the first part.
 #include "common/byte_writer.h"
-#include "common/warnings.h"
 #include "datalib/datalib.h"
 #include "fx/gotohell.h"
 #include "fx/particles.h"
@@ -18,6 +17,7 @@
 #include "media/music_settings.h"
 #include "media/textures.h"
 #include "media/tga_writer.h"
+#include "player/new_show.h"
 #include "scene/lightmaps.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
@@ -26,6 +26,7 @@
 #include "scene/visibility.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
+#include "script/show.h"
 #include "script/timeline.h"
 #include "show_folder.h"
 #include "datalib/rar_writer.h"
@@ -33,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -103,9 +105,9 @@ void MakeShowFolder()
     std::fclose(archive);
 }
 
-void BindWindowlessProcedures()
+void BindWindowlessProcedures(ScriptTables& script)
 {
-    RegisterAllProcedures();
+    RegisterAllProcedures(script);
     const std::pair<const char*, ProcHandler> bound[] = {
         {"SceneLoad", ProcSceneLoad},
         {"SceneObjSetLocSys", ProcSceneObjSetLocSys},
@@ -144,38 +146,23 @@ void BindWindowlessProcedures()
         {"PrepareGoToHell", ProcPrepareGoToHell},
     };
     for (const auto& [name, handler] : bound)
-        if (!BindProcedure(name, handler)) __builtin_trap();
-}
-
-void ResetShow()
-{
-    ResetScriptTables();
-    ResetCompiler();
-    ResetTimeline();
-    ResetScenes();
-    ResetTextures();
-    ResetParticles();
-    ResetGoToHell();
-    ResetMusicSettings();
-    ResetDataWarnings();
-    ResetDataLib();
-    LibOpen("miraveld.dat", "0x12345678");
+        if (!BindProcedure(script, name, handler)) __builtin_trap();
 }
 
 // Runs the first parts in order, a time after the end, and the first part
 // again; the timeline must find a part for every time it covers.
-void RunParts()
+void RunParts(Show& show)
 {
-    const auto& parts = gTimeline.parts;
-    std::int32_t start = gTimeline.firstStart;
+    const auto& parts = show.timeline.parts;
+    std::int32_t start = show.timeline.firstStart;
     for (std::size_t i = 0; i < parts.size() && i < kPartsRun; ++i) {
         if (parts[i]->end <= start) __builtin_trap();
-        if (RunTimeline(start) != 1) __builtin_trap();
+        if (RunTimeline(show, start) != 1) __builtin_trap();
         start = parts[i]->end;
     }
     if (parts.empty()) return;
-    if (RunTimeline(static_cast<double>(parts.back()->end) + 1.0) != 0) __builtin_trap();
-    if (RunTimeline(gTimeline.firstStart) != 1) __builtin_trap();
+    if (RunTimeline(show, static_cast<double>(parts.back()->end) + 1.0) != 0) __builtin_trap();
+    if (RunTimeline(show, show.timeline.firstStart) != 1) __builtin_trap();
 }
 
 }  // namespace
@@ -185,12 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InFuzzShowFolder inFolder;
     static const bool made = (MakeShowFolder(), true);
     (void)made;
-    ResetShow();
+    ResetDataLib();
+    LibOpen("miraveld.dat", "0x12345678");
+    const std::unique_ptr<Show> show = NewShow();
+    BindWindowlessProcedures(show->script);
     WriteShowFile("script.txt", std::span(data, size));
-    BindWindowlessProcedures();
-    if (CompileScript("script.txt") != 0) return 0;
-    if (gMusicSettings.enabled) FindMusicFile();
-    if (!BuildTimeline()) return 0;
-    RunParts();
+    if (!CompileScript(*show, "script.txt")) return 0;
+    if (show->music->enabled) FindMusicFile(*show->music);
+    if (!BuildTimeline(*show)) return 0;
+    RunParts(*show);
     return 0;
 }

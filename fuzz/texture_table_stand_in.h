@@ -6,16 +6,15 @@
 
 #include "media/textures.h"
 
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
-int AcquireTexture(std::string_view name)
+int AcquireTexture(TextureTable& textures, std::string_view name)
 {
-    static std::vector<std::string> names;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
-    if (names.size() >= kMaxTextures) return -1;
-    names.emplace_back(name);
-    return static_cast<int>(names.size() - 1);
+    for (std::int32_t i = 0; i < textures.count; ++i)
+        if (textures.items[i]->name == name) return i;
+    if (textures.count >= kMaxTextures) return -1;
+    textures.items[textures.count] = std::make_unique<TextureEntry>();
+    textures.items[textures.count]->name = name;
+    return textures.count++;
 }

@@ -3,6 +3,7 @@
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
 #include "scene/visibility.h"
+#include "script/show.h"
 #include "texture_table_stand_in.h"
 
 #include <cstddef>
@@ -12,7 +13,10 @@
 
 namespace {
 
-// Slot 0 with the objects A, B, "with space" and a camera.
+// The show every input edits the sets of: slot 0 holds the objects A, B,
+// "with space" and a camera.
+Show gListShow;
+
 void LoadListScene()
 {
     SceneFileMesh mesh;
@@ -21,10 +25,11 @@ void LoadListScene()
     mesh.texCoords = std::vector<std::array<float, 2>>{{0, 0}, {1, 0}, {0, 1}};
     SceneFile file;
     file.objects = {{"A", mesh, {}, {}}, {"B", mesh, {}, {}}, {"with space", mesh, {}, {}}, {"cam", {}, SceneFileCamera{}, {}}};
-    ResetScenes();
-    if (!ReadSceneData(gScenes.scenes[0], WriteSceneFile(file))) __builtin_trap();
-    PrepareSceneGroups(gScenes.scenes[0]);
-    gScenes.sceneCount = 1;
+    gListShow.scenes = MakeShowPart<SceneSlots>();
+    SceneSlots& slots = *gListShow.scenes;
+    if (!ReadSceneData(slots.scenes[0], WriteSceneFile(file))) __builtin_trap();
+    PrepareSceneGroups(slots.scenes[0]);
+    slots.sceneCount = 1;
 }
 
 }  // namespace
@@ -33,15 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool loaded = (LoadListScene(), true);
     (void)loaded;
-    ResetVisibilitySets();
+    gListShow.visibility = MakeShowPart<VisibilitySets>();
+    SceneSlots& slots = *gListShow.scenes;
+    VisibilitySets& sets = *gListShow.visibility;
     const auto names = SplitObjectList(std::span(data, size));
-    const std::int32_t listed = LoadSet(0, names);
-    const std::int32_t full = CreateFullSet(0);
+    const std::int32_t listed = LoadSet(gListShow, 0, names);
+    const std::int32_t full = CreateFullSet(gListShow, 0);
     if (listed < 0 || full < 0) __builtin_trap();
-    AddListed(*VisibilitySetAt(listed), names);
-    RemoveListed(*VisibilitySetAt(full), names);
-    RemoveListed(*VisibilitySetAt(listed), names);
-    for (std::int32_t i : VisibilitySetAt(listed)->items)
+    AddListed(slots, *VisibilitySetAt(sets, listed), names);
+    RemoveListed(slots, *VisibilitySetAt(sets, full), names);
+    RemoveListed(slots, *VisibilitySetAt(sets, listed), names);
+    for (std::int32_t i : VisibilitySetAt(sets, listed)->items)
         if (i < 0 || i >= 3) __builtin_trap();
     return 0;
 }

@@ -21,17 +21,17 @@ enum class ArchiveMiss {
 };
 
 // Extracts the entry `name` of the archive at `archivePath` (entry names are
-// compared after the archive's name rule). Returns 1 with the entry's bytes in
-// `data`, or 0 with `data` empty when the archive is missing or unreadable, the
+// compared after the archive's name rule). True with the entry's bytes in
+// `data`, or false with `data` empty when the archive is missing or unreadable, the
 // name is absent, the entry is damaged, the password is wrong or the CRC fails;
 // `miss`, when given, receives which. A wanted entry that is encrypted while no
 // password is set is also logged.
-int RarExtractFile(std::string_view name, std::string_view archivePath, std::string_view password,
+[[nodiscard]] bool RarExtractFile(std::string_view name, std::string_view archivePath, std::string_view password,
                    std::vector<std::uint8_t>& data, ArchiveMiss* miss = nullptr);
 
 // The same look-up in an archive that is already open (read from its start;
 // the stream stays open).
-int RarExtractStream(std::FILE* archive, std::string_view name, std::string_view password,
+[[nodiscard]] bool RarExtractStream(std::FILE* archive, std::string_view name, std::string_view password,
                      std::vector<std::uint8_t>& data, ArchiveMiss* miss = nullptr);
 
 // Bytes of a solid stream's entries an archive keeps at most.
@@ -75,7 +75,7 @@ struct RarArchive {
     std::uint64_t keptBytes = 0;
     std::uint64_t keptLimit = kRarKeptBytesLimit;
     bool keepKey = false;
-    RarReaderState reader;  // in gRarReader while a look-up runs
+    RarReaderState reader;  // this archive's own, with its decompressor
 };
 
 // Wipes the password copy and key schedule that `archive` kept (keepKey).
@@ -84,10 +84,10 @@ void RarArchiveForgetKey(RarArchive& archive);
 // RarExtractFile through `archive`, which holds what earlier look-ups of the
 // same archive found; it is indexed afresh when the file at `archivePath` is
 // no longer the one it indexed (its size, modification time or file changed).
-int RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_view archivePath,
+[[nodiscard]] bool RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_view archivePath,
                       std::string_view password, std::vector<std::uint8_t>& data, ArchiveMiss* miss = nullptr);
 
 // The same in an archive that is already open; `file` must be the archive
 // that `archive` indexed, if it has.
-int RarArchiveRead(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
+[[nodiscard]] bool RarArchiveRead(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
                    std::vector<std::uint8_t>& data, ArchiveMiss* miss = nullptr);

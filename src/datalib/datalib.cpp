@@ -170,7 +170,7 @@ std::optional<fs::path> ResolveLooseName(std::string_view name, std::string* rea
     return path;
 }
 
-int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
+bool LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
 {
     data.clear();
     Log() << "BIN=" << name << "\n";
@@ -189,14 +189,14 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
                 Log() << "ERROR : could not allocate " << static_cast<long long>(size) << " bytes \n";
                 data = {};
                 WarnData(name, "too large to load (" + std::to_string(size) + " bytes)");
-                return 0;
+                return false;
             }
             file.seekg(0);
             file.read(reinterpret_cast<char*>(data.data()), size);
             if (file.gcount() == size) {
                 std::vector<fs::path>& read = gDataLib.looseFilesRead;
                 if (std::find(read.begin(), read.end(), *path) == read.end()) read.push_back(*path);
-                return 1;
+                return true;
             }
             // The file changed under us or could not be read: treat it as absent.
             data.clear();
@@ -208,16 +208,16 @@ int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data)
     if (!lib.archiveSet) {
         Log() << "ERROR : could not load file " << name << " form disk\n";
         WarnData(name, looseReason);
-        return 0;
+        return false;
     }
     ArchiveMiss miss = ArchiveMiss::None;
     gDataLib.archive->keepKey = gDataLib.loading;
-    if (RarArchiveExtract(*gDataLib.archive, name, lib.archivePath, lib.archivePassword, data, &miss)) return 1;
+    if (RarArchiveExtract(*gDataLib.archive, name, lib.archivePath, lib.archivePassword, data, &miss)) return true;
     int openError = errno;
     data = {};
     Log() << "ERROR : Lib doesn't contain file " << name << "\n";
     WarnData(name, ArchiveMissReason(miss, openError, looseReason));
-    return 0;
+    return false;
 }
 
 std::vector<fs::path> TakeLooseFilesRead()
@@ -227,18 +227,18 @@ std::vector<fs::path> TakeLooseFilesRead()
     return read;
 }
 
-int LibCursorOpen(std::string_view name)
+bool LibCursorOpen(std::string_view name)
 {
     FileCursor& cursor = gDataLib.cursor;
     std::vector<std::uint8_t> data;
     if (!LibLoadFile(name, data)) {
         LibCursorClose();
-        return 0;
+        return false;
     }
     cursor.buffer = std::move(data);
     cursor.position = 0;
     cursor.open = true;
-    return 1;
+    return true;
 }
 
 std::size_t LibCursorRead(void* destination, std::size_t count)

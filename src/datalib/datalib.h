@@ -68,21 +68,21 @@ struct LibLoading {
     LibLoading& operator=(const LibLoading&) = delete;
 };
 
-// Loads the named file whole into `data`. Returns 1 when loaded (an empty file
-// is loaded with size 0), 0 on failure with `data` empty, a log line and the
+// Loads the named file whole into `data`. True when loaded (an empty file
+// is loaded with size 0), false on failure with `data` empty, a log line and the
 // name's warning on standard error (common/warnings.h) with the reason: no
 // such file, a refused name, the archive missing, cut short or not an
 // archive, no password or a wrong one, a damaged entry.
-int LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data);
+[[nodiscard]] bool LibLoadFile(std::string_view name, std::vector<std::uint8_t>& data);
 
 // The loose files that LibLoadFile has read since the last call, each once,
 // as paths inside the show folder; the list starts again empty. A preview
 // that reloads its show when one of them changes asks for them.
 std::vector<std::filesystem::path> TakeLooseFilesRead();
 
-// Loads the named file into the cursor at position 0. 1 = loaded, 0 = failed
+// Loads the named file into the cursor at position 0. true = loaded, false = failed
 // (nothing readable then). Does not release a file that is still open.
-int LibCursorOpen(std::string_view name);
+[[nodiscard]] bool LibCursorOpen(std::string_view name);
 
 // Copies up to `count` next bytes of the cursor's file; returns how many were
 // copied: fewer at the end of the file, 0 after it or with no file open.

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <new>
 
-RarReaderState gRarReader;
-
 namespace {
 
 constexpr char kOwnMarker[7] = {'M', 'I', 'R', 'A', 'V', 'E', 'L'};
@@ -27,18 +25,18 @@ constexpr std::size_t kFileHeaderSize = 32;
 // unpacked bytes than this per packed byte cannot come out of a data area.
 constexpr std::uint64_t kMaxExpansion = 8 * 260;
 
-bool ReadAt(std::uint64_t offset, void* destination, std::size_t count, std::size_t& got)
+bool ReadAt(RarReaderState& reader, std::uint64_t offset, void* destination, std::size_t count, std::size_t& got)
 {
     got = 0;
-    if (std::fseek(gRarReader.archive, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    got = std::fread(destination, 1, count, gRarReader.archive);
+    if (std::fseek(reader.archive, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    got = std::fread(destination, 1, count, reader.archive);
     return true;
 }
 
 // Ends the walk early, saying why.
-RarBlock Stopped(RarStop why)
+RarBlock Stopped(RarReaderState& reader, RarStop why)
 {
-    gRarReader.stop = why;
+    reader.stop = why;
     return RarBlock::End;
 }
 
@@ -49,49 +47,51 @@ std::string_view ComparedName(std::string_view name)
     return name.substr(0, std::min(name.size(), name.find('\0')));
 }
 
-}  // namespace
-
-void ResetRarReader()
+// Back to the initial state, after wiping what RarCloseArchive wipes (the
+// file itself is not closed; the window stays allocated).
+void Restart(RarReaderState& reader)
 {
-    RarCloseArchive();
+    RarCloseArchive(reader);
     // The window outlives every archive; the next one starts it zeroed.
-    std::vector<std::uint8_t> window = std::move(gRarReader.unpack.window);
-    const std::uint32_t dirtyEnd = gRarReader.unpack.windowDirtyEnd;
-    gRarReader = RarReaderState{};
-    gRarReader.unpack.window = std::move(window);
-    gRarReader.unpack.windowDirtyEnd = dirtyEnd;
+    std::vector<std::uint8_t> window = std::move(reader.unpack.window);
+    const std::uint32_t dirtyEnd = reader.unpack.windowDirtyEnd;
+    reader = RarReaderState{};
+    reader.unpack.window = std::move(window);
+    reader.unpack.windowDirtyEnd = dirtyEnd;
 }
 
-bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker)
+}  // namespace
+
+bool RarOpenArchive(RarReaderState& reader, std::FILE* file, std::string_view password, bool acceptRarMarker)
 {
     // A key schedule that RarSuspendArchive kept for this password goes on:
     // making it costs more than deciphering a small entry.
-    const bool keepKey = gRarReader.keyedReady && gRarReader.password == password;
+    const bool keepKey = reader.keyedReady && reader.password == password;
     RarCipher keyed{};
-    if (keepKey) keyed = gRarReader.keyed;
-    ResetRarReader();
+    if (keepKey) keyed = reader.keyed;
+    Restart(reader);
     if (keepKey) {
-        gRarReader.keyed = keyed;
-        gRarReader.keyedReady = true;
+        reader.keyed = keyed;
+        reader.keyedReady = true;
         CipherWipe(keyed);
     }
-    gRarReader.archive = file;
-    gRarReader.password.assign(password.data(), password.size());
+    reader.archive = file;
+    reader.password.assign(password.data(), password.size());
     if (!file || std::fseek(file, 0, SEEK_END) != 0) return false;
     long size = std::ftell(file);
     if (size < 0) return false;
-    gRarReader.archiveSize = static_cast<std::uint64_t>(size);
+    reader.archiveSize = static_cast<std::uint64_t>(size);
 
     std::uint8_t head[7 + kMainHeaderSize];
     std::size_t got = 0;
-    if (!ReadAt(0, head, sizeof(head), got)) return false;
+    if (!ReadAt(reader, 0, head, sizeof(head), got)) return false;
     std::size_t markerBytes = std::min<std::size_t>(got, 7);
     bool own = std::memcmp(head, kOwnMarker, markerBytes) == 0;
     bool rar = acceptRarMarker && std::memcmp(head, kRarMarker, markerBytes) == 0;
     if (!own && !rar) return false;
     // The start of an archive (an empty file too) that ends before its main header.
     if (got < sizeof(head)) {
-        gRarReader.stop = RarStop::CutShort;
+        reader.stop = RarStop::CutShort;
         return false;
     }
 
@@ -102,10 +102,10 @@ bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMa
     std::uint16_t headerSize = main.Read<std::uint16_t>();
     // A smaller main header would make the first block start inside it.
     if (headerSize < kMainHeaderSize) return false;
-    gRarReader.solid = (flags & kRarMainSolid) != 0;
-    gRarReader.nextBlock = 7 + static_cast<std::uint64_t>(headerSize);
+    reader.solid = (flags & kRarMainSolid) != 0;
+    reader.nextBlock = 7 + static_cast<std::uint64_t>(headerSize);
 
-    Unpack20State& u = gRarReader.unpack;
+    Unpack20State& u = reader.unpack;
     if (u.window.empty()) {
         try {
             u.window.assign(kRarWindowSize, 0);
@@ -119,19 +119,19 @@ bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMa
     return true;
 }
 
-RarBlock RarNextBlock(RarEntry& entry)
+RarBlock RarNextBlock(RarReaderState& reader, RarEntry& entry)
 {
     for (;;) {
-        std::uint64_t start = gRarReader.nextBlock;
-        if (!gRarReader.archive) return RarBlock::End;
-        if (start >= gRarReader.archiveSize) {
+        std::uint64_t start = reader.nextBlock;
+        if (!reader.archive) return RarBlock::End;
+        if (start >= reader.archiveSize) {
             // Past the end: the previous block's data area ran beyond it.
-            if (start > gRarReader.archiveSize) gRarReader.stop = RarStop::CutShort;
+            if (start > reader.archiveSize) reader.stop = RarStop::CutShort;
             return RarBlock::End;
         }
         std::uint8_t header[kFileHeaderSize];
         std::size_t got = 0;
-        if (!ReadAt(start, header, sizeof(header), got) || got == 0) return RarBlock::End;
+        if (!ReadAt(reader, start, header, sizeof(header), got) || got == 0) return RarBlock::End;
 
         ByteReader r(header, got);
         r.Read<std::uint16_t>();  // header CRC
@@ -139,10 +139,10 @@ RarBlock RarNextBlock(RarEntry& entry)
         std::uint16_t flags = r.Read<std::uint16_t>();
         std::uint16_t headerSize = r.Read<std::uint16_t>();
         std::uint32_t packedSize = r.Read<std::uint32_t>();
-        if (r.failed && (got < 7 || (flags & kRarHasData))) return Stopped(RarStop::CutShort);
-        if (headerSize < 7) return Stopped(RarStop::Damaged);
+        if (r.failed && (got < 7 || (flags & kRarHasData))) return Stopped(reader, RarStop::CutShort);
+        if (headerSize < 7) return Stopped(reader, RarStop::Damaged);
         std::uint64_t dataSize = (flags & kRarHasData) ? packedSize : 0;
-        gRarReader.nextBlock = start + headerSize + dataSize;
+        reader.nextBlock = start + headerSize + dataSize;
 
         if (type == kRarSubBlock) return RarBlock::SubBlock;
         if (type != kRarFileBlock) continue;
@@ -162,21 +162,21 @@ RarBlock RarNextBlock(RarEntry& entry)
         std::uint16_t nameSize = r.Read<std::uint16_t>();
         r.Read<std::uint32_t>();  // attributes
         // The name lies inside the header, and the header inside the file.
-        if (r.failed || entry.dataStart > gRarReader.archiveSize) return Stopped(RarStop::CutShort);
-        if (kFileHeaderSize + nameSize > headerSize) return Stopped(RarStop::Damaged);
+        if (r.failed || entry.dataStart > reader.archiveSize) return Stopped(reader, RarStop::CutShort);
+        if (kFileHeaderSize + nameSize > headerSize) return Stopped(reader, RarStop::Damaged);
 
         std::size_t take = std::min<std::size_t>(nameSize, kRarMaxNameLength);
         entry.name.resize(take);
-        if (!ReadAt(start + kFileHeaderSize, entry.name.data(), take, got) || got != take)
-            return Stopped(RarStop::CutShort);
+        if (!ReadAt(reader, start + kFileHeaderSize, entry.name.data(), take, got) || got != take)
+            return Stopped(reader, RarStop::CutShort);
         entry.name.resize(ComparedName(entry.name).size());
         return RarBlock::File;
     }
 }
 
-std::size_t ReadEntryData(std::uint8_t* destination, std::size_t count)
+std::size_t ReadEntryData(RarReaderState& reader, std::uint8_t* destination, std::size_t count)
 {
-    RarReaderState& s = gRarReader;
+    RarReaderState& s = reader;
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, s.packedLeft));
     if (n == 0 || !s.archive) return 0;
     std::size_t got = std::fread(destination, 1, n, s.archive);
@@ -191,11 +191,11 @@ namespace {
 
 // Decodes the current entry into `output` or `sink` (one of them, or neither
 // to carry a solid stream on).
-bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std::FILE* sink)
+bool ProcessEntry(RarReaderState& reader, const RarEntry& entry, std::vector<std::uint8_t>* output, std::FILE* sink)
 {
-    RarReaderState& s = gRarReader;
+    RarReaderState& s = reader;
     if (output) output->clear();
-    if (!RarCanProcessEntry(entry)) return false;
+    if (!RarCanProcessEntry(reader, entry)) return false;
     bool encrypted = !s.password.empty() && (entry.flags & kRarEncrypted);
     s.encryptionLevel = encrypted ? entry.unpackVersion : 0;
     if (encrypted) {
@@ -246,10 +246,10 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
             // An encrypted entry is deciphered whole; its file is the first
             // unpacked-size bytes.
             output->resize(encrypted ? entry.dataSize : entry.unpackedSize);
-            output->resize(ReadEntryData(output->data(), output->size()));
+            output->resize(ReadEntryData(reader, output->data(), output->size()));
             if (output->size() > entry.unpackedSize) output->resize(entry.unpackedSize);
         } else {
-            RarDecompress((entry.flags & kRarSolidEntry) != 0);
+            RarDecompress(reader, (entry.flags & kRarSolidEntry) != 0);
         }
     } catch (const std::bad_alloc&) {
         s.output = nullptr;
@@ -269,54 +269,51 @@ bool ProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output, std:
 
 }  // namespace
 
-bool RarCanProcessEntry(const RarEntry& entry)
+bool RarCanProcessEntry(RarReaderState& reader, const RarEntry& entry)
 {
     return entry.unpackVersion >= 13 && entry.unpackVersion <= 20 &&
-           entry.dataStart + entry.dataSize <= gRarReader.archiveSize;
+           entry.dataStart + entry.dataSize <= reader.archiveSize;
 }
 
-bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output)
+bool RarProcessEntry(RarReaderState& reader, const RarEntry& entry, std::vector<std::uint8_t>* output)
 {
-    return ProcessEntry(entry, output, nullptr);
+    return ProcessEntry(reader, entry, output, nullptr);
 }
 
-bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out)
+bool RarProcessEntryToFile(RarReaderState& reader, const RarEntry& entry, std::FILE* out)
 {
-    return ProcessEntry(entry, nullptr, out);
+    return ProcessEntry(reader, entry, nullptr, out);
 }
 
-void RarResumeArchive(std::FILE* file, std::string_view password)
+void RarResumeArchive(RarReaderState& reader, std::FILE* file, std::string_view password)
 {
-    RarReaderState& s = gRarReader;
-    s.archive = file;
-    if (s.password == password) return;
-    RarForgetPassword();
-    s.password.assign(password.data(), password.size());
+    reader.archive = file;
+    if (reader.password == password) return;
+    RarForgetPassword(reader);
+    reader.password.assign(password.data(), password.size());
 }
 
-void RarSuspendArchive()
+void RarSuspendArchive(RarReaderState& reader)
 {
-    RarReaderState& s = gRarReader;
-    CipherWipe(s.cipher);
-    s.encryptionLevel = 0;
-    s.output = nullptr;
-    s.sink = nullptr;
-    s.archive = nullptr;
+    CipherWipe(reader.cipher);
+    reader.encryptionLevel = 0;
+    reader.output = nullptr;
+    reader.sink = nullptr;
+    reader.archive = nullptr;
 }
 
-void RarForgetPassword()
+void RarForgetPassword(RarReaderState& reader)
 {
-    RarReaderState& s = gRarReader;
-    SecureWipe(s.password.data(), s.password.size());
-    s.password.clear();
-    CipherWipe(s.keyed);
-    s.keyedReady = false;
+    SecureWipe(reader.password.data(), reader.password.size());
+    reader.password.clear();
+    CipherWipe(reader.keyed);
+    reader.keyedReady = false;
 }
 
-void RarCloseArchive()
+void RarCloseArchive(RarReaderState& reader)
 {
-    RarSuspendArchive();
-    RarForgetPassword();
+    RarSuspendArchive(reader);
+    RarForgetPassword(reader);
 }
 
 bool RarNamesMatch(std::string_view a, std::string_view b)

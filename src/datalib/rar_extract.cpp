@@ -19,18 +19,18 @@
 namespace {
 
 // Why an entry the look-up had to decode could not be.
-ArchiveMiss EntryFailure(const RarEntry& entry)
+ArchiveMiss EntryFailure(const RarReaderState& reader, const RarEntry& entry)
 {
-    if (entry.dataStart + entry.dataSize > gRarReader.archiveSize) return ArchiveMiss::CutShort;
+    if (entry.dataStart + entry.dataSize > reader.archiveSize) return ArchiveMiss::CutShort;
     if (entry.flags & kRarEncrypted)
-        return gRarReader.password.empty() ? ArchiveMiss::NoPassword : ArchiveMiss::WrongPassword;
+        return reader.password.empty() ? ArchiveMiss::NoPassword : ArchiveMiss::WrongPassword;
     return ArchiveMiss::Damaged;
 }
 
 // Why the walk ended without the entry.
-ArchiveMiss WalkEnded()
+ArchiveMiss WalkEnded(const RarReaderState& reader)
 {
-    switch (gRarReader.stop) {
+    switch (reader.stop) {
     case RarStop::CutShort: return ArchiveMiss::CutShort;
     case RarStop::Damaged: return ArchiveMiss::Damaged;
     case RarStop::None: break;
@@ -39,24 +39,24 @@ ArchiveMiss WalkEnded()
 }
 
 // Why RarOpenArchive refused the file.
-ArchiveMiss OpenRefused()
+ArchiveMiss OpenRefused(const RarReaderState& reader)
 {
-    return gRarReader.stop == RarStop::CutShort ? ArchiveMiss::CutShort : ArchiveMiss::NotAnArchive;
+    return reader.stop == RarStop::CutShort ? ArchiveMiss::CutShort : ArchiveMiss::NotAnArchive;
 }
 
 // Walks the block headers of `file` into the index.
 void IndexArchive(RarArchive& archive, std::FILE* file)
 {
     archive.indexed = true;
-    if (!RarOpenArchive(file, "", false)) {
-        archive.refused = OpenRefused();
+    if (!RarOpenArchive(archive.reader, file, "", false)) {
+        archive.refused = OpenRefused(archive.reader);
         return;
     }
-    archive.solid = gRarReader.solid;
+    archive.solid = archive.reader.solid;
     RarEntry entry;
     // The end of the archive, a damaged header or a sub-block ends the walk.
-    while (RarNextBlock(entry) == RarBlock::File) archive.entries.emplace_back().entry = entry;
-    archive.walkEnd = WalkEnded();
+    while (RarNextBlock(archive.reader, entry) == RarBlock::File) archive.entries.emplace_back().entry = entry;
+    archive.walkEnd = WalkEnded(archive.reader);
 }
 
 // Carries the solid stream over an entry ahead of the wanted one, keeping
@@ -67,22 +67,23 @@ void PassEntry(RarArchive& archive, RarIndexEntry& slot)
     bool keep = !slot.held && slot.failure == ArchiveMiss::None && entry.method != kRarMethodStored &&
                 archive.keptBytes + entry.unpackedSize <= archive.keptLimit;
     if (!keep) {
-        RarProcessEntry(entry, nullptr);
+        RarProcessEntry(archive.reader, entry, nullptr);
         return;
     }
-    if (RarProcessEntry(entry, &slot.kept)) {
+    if (RarProcessEntry(archive.reader, entry, &slot.kept)) {
         slot.held = true;
         archive.keptBytes += slot.kept.size();
     } else {
         slot.kept = {};
-        slot.failure = EntryFailure(entry);
+        slot.failure = EntryFailure(archive.reader, entry);
     }
 }
 
-// The look-up itself, with gRarReader as `archive`'s reader.
+// The look-up itself, with `archive`'s own reader.
 ArchiveMiss FindInArchive(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
                           std::vector<std::uint8_t>& data)
 {
+    RarReaderState& reader = archive.reader;
     if (!archive.indexed) IndexArchive(archive, file);
     if (archive.refused != ArchiveMiss::None) return archive.refused;
     auto& entries = archive.entries;
@@ -96,81 +97,77 @@ ArchiveMiss FindInArchive(RarArchive& archive, std::FILE* file, std::string_view
     // The kept stream goes on; otherwise a fresh one starts, as every look-up
     // of a non-solid archive does.
     if (archive.solid && archive.streamNext > 0)
-        RarResumeArchive(file, password);
-    else if (!RarOpenArchive(file, password, false))
-        return OpenRefused();
+        RarResumeArchive(reader, file, password);
+    else if (!RarOpenArchive(reader, file, password, false))
+        return OpenRefused(reader);
     // In a solid archive every entry ahead of the wanted one is processed:
     // one that cannot be ends the look-up.
     if (archive.solid)
         for (std::size_t i = 0; i < wanted; ++i)
-            if (!RarCanProcessEntry(entries[i].entry)) return EntryFailure(entries[i].entry);
+            if (!RarCanProcessEntry(reader, entries[i].entry)) return EntryFailure(reader, entries[i].entry);
 
-    if ((entry.flags & kRarEncrypted) && gRarReader.password.empty()) Log() << "encrypted entry, no password set\n";
+    if ((entry.flags & kRarEncrypted) && reader.password.empty()) Log() << "encrypted entry, no password set\n";
     if (slot.held) {
         try {
             data = slot.kept;
         } catch (const std::bad_alloc&) {
-            return EntryFailure(entry);
+            return EntryFailure(reader, entry);
         }
         return ArchiveMiss::None;
     }
     if (slot.failure != ArchiveMiss::None) return slot.failure;
     // A stored entry does not touch the solid stream.
     if (!archive.solid || entry.method == kRarMethodStored)
-        return RarProcessEntry(entry, &data) ? ArchiveMiss::None : EntryFailure(entry);
+        return RarProcessEntry(reader, entry, &data) ? ArchiveMiss::None : EntryFailure(reader, entry);
 
     // An entry behind the stream that is not kept: the stream starts again.
     if (wanted < archive.streamNext) {
-        if (!RarOpenArchive(file, password, false)) return OpenRefused();
+        if (!RarOpenArchive(reader, file, password, false)) return OpenRefused(reader);
         archive.streamNext = 0;
     }
     for (; archive.streamNext < wanted; ++archive.streamNext) PassEntry(archive, entries[archive.streamNext]);
-    bool whole = RarProcessEntry(entry, &data);
+    bool whole = RarProcessEntry(reader, entry, &data);
     archive.streamNext = wanted + 1;
     // The wanted entry is not kept: a show asks for each file once, and a
     // copy of every file would double the memory and time of loading them.
-    if (!whole) return slot.failure = EntryFailure(entry);
+    if (!whole) return slot.failure = EntryFailure(archive.reader, entry);
     return ArchiveMiss::None;
 }
 
-int LookUpResult(ArchiveMiss result, std::vector<std::uint8_t>& data, ArchiveMiss* miss)
+bool LookUpResult(ArchiveMiss result, std::vector<std::uint8_t>& data, ArchiveMiss* miss)
 {
     if (result != ArchiveMiss::None) data = {};
     if (miss) *miss = result;
-    return result == ArchiveMiss::None ? 1 : 0;
+    return result == ArchiveMiss::None;
 }
 
 }  // namespace
 
-int RarArchiveRead(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
+bool RarArchiveRead(RarArchive& archive, std::FILE* file, std::string_view name, std::string_view password,
                    std::vector<std::uint8_t>& data, ArchiveMiss* miss)
 {
     data.clear();
-    std::swap(gRarReader, archive.reader);
     ArchiveMiss result = FindInArchive(archive, file, name, password, data);
     if (archive.keepKey)
-        RarSuspendArchive();
+        RarSuspendArchive(archive.reader);
     else
-        RarCloseArchive();
-    std::swap(gRarReader, archive.reader);
+        RarCloseArchive(archive.reader);
     return LookUpResult(result, data, miss);
 }
 
 void RarArchiveForgetKey(RarArchive& archive)
 {
-    std::swap(gRarReader, archive.reader);
-    RarForgetPassword();
-    std::swap(gRarReader, archive.reader);
+    RarForgetPassword(archive.reader);
 }
 
-int RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_view archivePath,
+bool RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_view archivePath,
                       std::string_view password, std::vector<std::uint8_t>& data, ArchiveMiss* miss)
 {
     data.clear();
     std::FILE* file = std::fopen(std::string(archivePath).c_str(), "rb");
     if (!file) {
         if (miss) *miss = ArchiveMiss::Unreadable;
-        return 0;
+        return false;
     }
     struct stat info {};
     bool known = fstat(fileno(file), &info) == 0;
@@ -189,34 +186,33 @@ int RarArchiveExtract(RarArchive& archive, std::string_view name, std::string_vi
         archive.size = static_cast<std::uint64_t>(info.st_size);
         archive.modified = nanoseconds(info.st_mtim);
     }
-    int result = RarArchiveRead(archive, file, name, password, data, miss);
+    bool result = RarArchiveRead(archive, file, name, password, data, miss);
     std::fclose(file);
     return result;
 }
 
-int RarExtractStream(std::FILE* file, std::string_view name, std::string_view password,
+bool RarExtractStream(std::FILE* file, std::string_view name, std::string_view password,
                      std::vector<std::uint8_t>& data, ArchiveMiss* miss)
 {
     data.clear();
-    // An index for this look-up alone, read with the reader as it stands
-    // (its window kept for the next archive): nothing is worth keeping.
+    // An index and a reader for this look-up alone: nothing is worth keeping.
     RarArchive archive;
     archive.keptLimit = 0;
     ArchiveMiss result = FindInArchive(archive, file, name, password, data);
-    RarCloseArchive();
+    RarCloseArchive(archive.reader);
     return LookUpResult(result, data, miss);
 }
 
-int RarExtractFile(std::string_view name, std::string_view archivePath, std::string_view password,
+bool RarExtractFile(std::string_view name, std::string_view archivePath, std::string_view password,
                    std::vector<std::uint8_t>& data, ArchiveMiss* miss)
 {
     data.clear();
     std::FILE* archive = std::fopen(std::string(archivePath).c_str(), "rb");
     if (!archive) {
         if (miss) *miss = ArchiveMiss::Unreadable;
-        return 0;
+        return false;
     }
-    int result = RarExtractStream(archive, name, password, data, miss);
+    bool result = RarExtractStream(archive, name, password, data, miss);
     std::fclose(archive);
     return result;
 }

@@ -1,8 +1,9 @@
 // The archive reader's state and its block walk, shared by the data library's
-// look-up (archive.h), the unpack tool and the fuzz target. One archive is
-// read at a time; everything lives in gRarReader. An archive kept open across
-// look-ups (RarArchive) keeps its own reader state between them and puts it
-// in gRarReader while one runs.
+// look-up (archive.h), the unpack tool and the fuzz targets. A reader is an
+// object (RarReaderState) that every call is given, with its decompressor:
+// any number of archives can be read at once, each by its own reader. An
+// archive kept open across look-ups (RarArchive) keeps its reader between
+// them.
 //
 // Use: RarOpenArchive, then RarNextBlock / RarProcessEntry for each block in
 // order, then RarCloseArchive (always, also after a failure: it wipes the
@@ -72,11 +73,6 @@ struct RarReaderState {
     std::uint64_t produced = 0;                   // bytes of the wanted entry so far
     std::uint32_t unpackedSize = 0;
 };
-extern RarReaderState gRarReader;
-
-// Back to the initial state, after wiping what RarCloseArchive wipes (the
-// file itself is not closed; the window stays allocated).
-void ResetRarReader();
 
 // Starts reading the archive in `file` (positioned anywhere): checks the
 // marker ("MIRAVEL", or also the usual RAR marker when `acceptRarMarker`),
@@ -84,19 +80,19 @@ void ResetRarReader();
 // time). Keeps a copy of `password` (and the key schedule kept for it, see
 // RarSuspendArchive). Returns false for anything else; `stop` is CutShort when the
 // file is the start of an archive that ends too soon.
-bool RarOpenArchive(std::FILE* file, std::string_view password, bool acceptRarMarker);
+bool RarOpenArchive(RarReaderState& reader, std::FILE* file, std::string_view password, bool acceptRarMarker);
 
 enum class RarBlock { File, SubBlock, End };
 // Moves to the next file block or sub-block, skipping blocks of other types.
 // End: no further block, or a header that is damaged or runs past the end of
 // the file (`stop` then says which: CutShort also when the last block's data
 // area runs past the end).
-RarBlock RarNextBlock(RarEntry& entry);
+RarBlock RarNextBlock(RarReaderState& reader, RarEntry& entry);
 
 // False for an entry that no walk can process, wanted or passed over in a
 // solid stream: unpack version outside 13-20, or a data area past the end of
 // the file.
-bool RarCanProcessEntry(const RarEntry& entry);
+bool RarCanProcessEntry(RarReaderState& reader, const RarEntry& entry);
 
 // Decodes the entry just returned by RarNextBlock: into `output` (replacing
 // its contents) when given, checking length and CRC; otherwise only to carry
@@ -105,31 +101,31 @@ bool RarCanProcessEntry(const RarEntry& entry);
 // cannot produce) or, with `output`, when the bytes do not match the entry's
 // CRC. Whatever the result, a processable entry leaves the solid stream as
 // passing over it does.
-bool RarProcessEntry(const RarEntry& entry, std::vector<std::uint8_t>* output);
+bool RarProcessEntry(RarReaderState& reader, const RarEntry& entry, std::vector<std::uint8_t>* output);
 
 // The same with the entry's bytes written to `out` as they are decoded
 // (whole windows at a time, never held whole in memory). False also when a
 // write fails (errno tells why); what was written is then no whole entry, and
 // the caller discards it.
-bool RarProcessEntryToFile(const RarEntry& entry, std::FILE* out);
+bool RarProcessEntryToFile(RarReaderState& reader, const RarEntry& entry, std::FILE* out);
 
 // Ends reading: wipes the password and the cipher state. The decompressor's
 // state stays.
-void RarCloseArchive();
+void RarCloseArchive(RarReaderState& reader);
 
 // Ends a look-up of an archive that more look-ups will follow (a show's
 // loading): wipes the current entry's cipher state but keeps the password
 // copy and its key schedule, which RarOpenArchive and RarResumeArchive with
 // the same password take over. RarForgetPassword or RarCloseArchive wipes them.
-void RarSuspendArchive();
+void RarSuspendArchive(RarReaderState& reader);
 
 // Wipes the password copy and its key schedule.
-void RarForgetPassword();
+void RarForgetPassword(RarReaderState& reader);
 
 // Takes an archive up again after RarCloseArchive or RarSuspendArchive, in
 // `file` (the same archive, opened anew), with a copy of `password`: the
 // next entry continues the solid stream where the last one left it.
-void RarResumeArchive(std::FILE* file, std::string_view password);
+void RarResumeArchive(RarReaderState& reader, std::FILE* file, std::string_view password);
 
 // The archive's name rule: '/' and '\' count as '_', ASCII letters compare
 // without case, and only the first 259 bytes (up to a zero byte) count.
@@ -137,4 +133,4 @@ bool RarNamesMatch(std::string_view a, std::string_view b);
 
 // Reads the next bytes of the current entry's data area, deciphering them
 // when the entry is encrypted with the RAR 2.0 cipher. Returns the count read.
-std::size_t ReadEntryData(std::uint8_t* destination, std::size_t count);
+std::size_t ReadEntryData(RarReaderState& reader, std::uint8_t* destination, std::size_t count);

@@ -31,8 +31,6 @@ constexpr int kRefillMain = kRarInputSize - 30;
 constexpr int kRefillTables = kRarInputSize - 25;
 constexpr int kRefillLength = kRarInputSize - 5;
 
-Unpack20State& U() { return gRarReader.unpack; }
-
 // The bit reader runs once or twice per output byte: keep it inline.
 #define UNPACK_INLINE [[gnu::always_inline]] inline
 
@@ -75,7 +73,7 @@ void ZeroInputTail(Unpack20State& u)
 
 void FirstFill(Unpack20State& u)
 {
-    u.inTop = static_cast<int>(ReadEntryData(u.input, kRarInputSize));
+    u.inTop = static_cast<int>(ReadEntryData(*u.reader, u.input, kRarInputSize));
     u.inAddr = 0;
     u.inBit = 0;
     ZeroInputTail(u);
@@ -91,7 +89,7 @@ void Refill(Unpack20State& u)
     std::memmove(u.input, u.input + kRarInputSize - 32, 32);
     u.inAddr -= kRarInputSize - 32;
     int oldTop = u.inTop;
-    int n = static_cast<int>(ReadEntryData(u.input + 32, kRarInputSize - 32));
+    int n = static_cast<int>(ReadEntryData(*u.reader, u.input + 32, kRarInputSize - 32));
     // The moved bytes stay valid input even when nothing more arrives.
     u.inTop = n > 0 ? 32 + n : std::max(0, oldTop - (kRarInputSize - 32));
     ZeroInputTail(u);
@@ -192,7 +190,7 @@ bool ReadTables(Unpack20State& u)
 // Hands the unflushed part of the window to the wanted entry's output or file.
 void Flush(Unpack20State& u)
 {
-    RarReaderState& s = gRarReader;
+    RarReaderState& s = *u.reader;
     std::uint32_t from = u.flushedPos, to = u.writePos & kRarWindowMask;
     u.flushedPos = to;
     if (!s.output && !s.sink) return;
@@ -526,14 +524,15 @@ void ClearRarWindow(Unpack20State& u)
     u.windowDirtyEnd = 0;
 }
 
-void RarDecompress(bool solidContinuation)
+void RarDecompress(RarReaderState& reader, bool solidContinuation)
 {
-    Unpack20State& u = U();
+    Unpack20State& u = reader.unpack;
+    u.reader = &reader;
     u.damaged = false;
     if (!solidContinuation) ResetUnpackStream(u);
     FirstFill(u);
     if (!solidContinuation) ReadTables(u);
-    u.toProduce = static_cast<std::int64_t>(gRarReader.unpackedSize) - 1;
+    u.toProduce = static_cast<std::int64_t>(reader.unpackedSize) - 1;
     const std::uint32_t firstWrite = u.writePos;
     const std::int64_t budget = u.toProduce;
     if (!u.damaged) DecodeLoop(u);

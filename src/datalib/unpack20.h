@@ -50,10 +50,15 @@ struct Rar20StreamState {
 
 constexpr int kRarInputSize = 8192;
 
+struct RarReaderState;
+
 struct Unpack20State {
-    // kRarWindowSize bytes, allocated by the first archive opened and kept
-    // for the life of the process: fresh pages for every archive cost more
-    // than decoding a small entry.
+    // The reader whose entry is being decoded: its input comes from there
+    // and its output goes there.
+    RarReaderState* reader = nullptr;
+    // kRarWindowSize bytes, allocated by the reader's first archive and kept
+    // as long as the reader: fresh pages for every archive cost more than
+    // decoding a small entry.
     std::vector<std::uint8_t> window;
     // Window bytes from here on are zero. A clean start zeroes only what
     // was written before it.
@@ -95,10 +100,10 @@ std::uint8_t RarAudioExpected(const RarAudioChannel& channel, int channelDelta);
 // it was last zeroed).
 void ClearRarWindow(Unpack20State& state);
 
-// Decompresses the archive reader's current entry (see rar_reader.h): reads
-// its data through ReadEntryData and appends its bytes to the reader's output
+// Decompresses `reader`'s current entry (see rar_reader.h) with its
+// decompressor: reads its data through ReadEntryData and appends its bytes to the reader's output
 // when the entry is the wanted one. `solidContinuation` (the entry's flag
 // 0x0010) keeps the window, tables and predictor of the entry before it.
 // Damaged input gives short or wrong output, never a read or write outside
 // the state's buffers.
-void RarDecompress(bool solidContinuation);
+void RarDecompress(RarReaderState& reader, bool solidContinuation);

@@ -7,33 +7,26 @@
 #include "fx/planes.h"
 #include "fx/volumetric.h"
 
-void RegisterFxProcedures()
+void RegisterFxProcedures(ScriptTables& script)
 {
-    BindProcedure("PlaneFade", ProcPlaneFade);
-    BindProcedure("TexPlaneShow", ProcTexPlaneShow);
-    BindProcedure("TexPlaneFadeIn", ProcTexPlaneFadeIn);
-    BindProcedure("TexPlaneFade", ProcTexPlaneFade);
-    BindProcedure("ParallaxScrolling", ProcParallaxScrolling);
-    BindProcedure("PSystemInit", ProcPSystemInit);
-    BindProcedure("PSystemSetCount", ProcPSystemSetCount);
-    BindProcedure("PSystemSetSize", ProcPSystemSetSize);
-    BindProcedure("PSystemSetEmiter", ProcPSystemSetEmiter);
-    BindProcedure("PSystemVector", ProcPSystemVector);
-    BindProcedure("PSystemTarget", ProcPSystemTarget);
-    BindProcedure("PSystemColor", ProcPSystemColor);
-    BindProcedure("PSystemPosition", ProcPSystemPosition);
-    BindProcedure("PSystemMotion", ProcPSystemMotion);
-    BindProcedure("PSystemRender", ProcPSystemRender);
-    BindProcedure("PrepareGoToHell", ProcPrepareGoToHell);
-    BindProcedure("GoToHell", ProcGoToHell);
-    BindProcedure("InitMotionBlur", ProcInitMotionBlur);
-    BindProcedure("MotionBlur", ProcMotionBlur);
-    BindProcedure("Volumetric", ProcVolumetric);
-}
-
-void ResetFx()
-{
-    ResetGoToHell();
-    ResetScreenCopy();
-    ResetParticles();
+    BindProcedure(script, "PlaneFade", ProcPlaneFade);
+    BindProcedure(script, "TexPlaneShow", ProcTexPlaneShow);
+    BindProcedure(script, "TexPlaneFadeIn", ProcTexPlaneFadeIn);
+    BindProcedure(script, "TexPlaneFade", ProcTexPlaneFade);
+    BindProcedure(script, "ParallaxScrolling", ProcParallaxScrolling);
+    BindProcedure(script, "PSystemInit", ProcPSystemInit);
+    BindProcedure(script, "PSystemSetCount", ProcPSystemSetCount);
+    BindProcedure(script, "PSystemSetSize", ProcPSystemSetSize);
+    BindProcedure(script, "PSystemSetEmiter", ProcPSystemSetEmiter);
+    BindProcedure(script, "PSystemVector", ProcPSystemVector);
+    BindProcedure(script, "PSystemTarget", ProcPSystemTarget);
+    BindProcedure(script, "PSystemColor", ProcPSystemColor);
+    BindProcedure(script, "PSystemPosition", ProcPSystemPosition);
+    BindProcedure(script, "PSystemMotion", ProcPSystemMotion);
+    BindProcedure(script, "PSystemRender", ProcPSystemRender);
+    BindProcedure(script, "PrepareGoToHell", ProcPrepareGoToHell);
+    BindProcedure(script, "GoToHell", ProcGoToHell);
+    BindProcedure(script, "InitMotionBlur", ProcInitMotionBlur);
+    BindProcedure(script, "MotionBlur", ProcMotionBlur);
+    BindProcedure(script, "Volumetric", ProcVolumetric);
 }

@@ -4,25 +4,24 @@
 
 #include "common/log.h"
 #include "media/textures.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cmath>
 
-GoToHellMesh gGoToHell;
-
 namespace {
 
 // Every triangle as its own batch, in index order, its corners in stored
 // order.
-void DrawGoToHellMesh()
+void DrawGoToHellMesh(GoToHellMesh& mesh)
 {
-    for (const auto& triangle : gGoToHell.triangles) {
+    for (const auto& triangle : mesh.triangles) {
         glBegin(GL_TRIANGLES);
         for (std::int32_t k : triangle) {
-            const Vector3& p = gGoToHell.positions[static_cast<std::size_t>(k)];
-            const Vector3& rest = gGoToHell.restPositions[static_cast<std::size_t>(k)];
+            const Vector3& p = mesh.positions[static_cast<std::size_t>(k)];
+            const Vector3& rest = mesh.restPositions[static_cast<std::size_t>(k)];
             // Blue falls off fastest towards the sunken centre: a red cast.
             glColor3f(1.0f + 0.5f * p.z, 1.0f + 0.75f * p.z, 1.0f + 1.25f * p.z);
             glTexCoord2f((rest.x + 1.0f) / 2.0f, (rest.y + 1.0f) / 2.0f);
@@ -34,7 +33,7 @@ void DrawGoToHellMesh()
 
 }  // namespace
 
-bool BuildGoToHellMesh(std::int32_t rings, std::int32_t segments)
+bool BuildGoToHellMesh(GoToHellMesh& built, std::int32_t rings, std::int32_t segments)
 {
     if (rings < 1 || segments < 2 || std::int64_t{rings} * segments > kMaxGoToHellRingVertices) {
         Log() << "ERROR : PrepareGoToHell: " << rings << " rings of " << segments
@@ -85,13 +84,12 @@ bool BuildGoToHellMesh(std::int32_t rings, std::int32_t segments)
     t[corners + 2] = {corner + 2, corner + 3, outer + threeQuarters};
     t[corners + 3] = {corner + 3, corner, outer};
 
-    gGoToHell = std::move(mesh);
+    built = std::move(mesh);
     return true;
 }
 
-void DeformGoToHellMesh(double depth)
+void DeformGoToHellMesh(GoToHellMesh& mesh, double depth)
 {
-    GoToHellMesh& mesh = gGoToHell;
     const std::int32_t R = mesh.rings, S = mesh.segments;
     for (std::int32_t i = 0; i < R; ++i) {
         const double push = std::sqrt(R - i) * depth / 1000.0;
@@ -110,21 +108,16 @@ void DeformGoToHellMesh(double depth)
     }
 }
 
-void ResetGoToHell()
+void* ProcPrepareGoToHell(ProcContext& ctx, ParamBlock* params)
 {
-    gGoToHell = GoToHellMesh{};
-}
-
-void* ProcPrepareGoToHell(ParamBlock* params)
-{
-    BuildGoToHellMesh(IntParam(params, 0), IntParam(params, 1));
+    BuildGoToHellMesh(*ctx.show.goToHell, IntParam(params, 0), IntParam(params, 1));
     return nullptr;
 }
 
-void* ProcGoToHell(ParamBlock* params)
+void* ProcGoToHell(ProcContext& ctx, ParamBlock* params)
 {
-    if (gGoToHell.rings == 0) {
-        Log() << "ERROR : GoToHell: no mesh, PrepareGoToHell has not run\n";
+    if (ctx.show.goToHell->rings == 0) {
+        Log() << "ERROR : GoToHell: no *ctx.show.goToHell, PrepareGoToHell has not run\n";
         return nullptr;
     }
     const std::int32_t depth = IntParam(params, 0);
@@ -140,10 +133,10 @@ void* ProcGoToHell(ParamBlock* params)
     glDisable(GL_CULL_FACE);
     glTranslatef(0.0f, 0.0f, -1.5f);
 
-    DeformGoToHellMesh(depth);
-    const bool bound = BindTextureIndex(IntParam(params, 1));
+    DeformGoToHellMesh(*ctx.show.goToHell, depth);
+    const bool bound = BindTextureIndex(*ctx.show.textures, IntParam(params, 1));
     glEnable(GL_TEXTURE_2D);
-    if (bound) DrawGoToHellMesh();
+    if (bound) DrawGoToHellMesh(*ctx.show.goToHell);
 
     glDisable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -27,7 +27,6 @@ struct GoToHellMesh {
     std::vector<Vector3> positions;      // R*S + 4, as the last GoToHell deformed them
     std::vector<std::array<std::int32_t, 3>> triangles;  // exactly the ones drawn, in drawing order
 };
-extern GoToHellMesh gGoToHell;
 
 // Meshes above this many ring vertices are refused: the effect draws every
 // triangle as its own batch, and the sizes come from script values.
@@ -36,20 +35,17 @@ constexpr std::int64_t kMaxGoToHellRingVertices = std::int64_t{1} << 20;
 // Replaces the mesh with one of `rings` x `segments`. Refuses, with a log
 // line and the earlier mesh kept, rings below 1, segments below 2 (one
 // segment has no ring to go round) and meshes above the cap.
-bool BuildGoToHellMesh(std::int32_t rings, std::int32_t segments);
+bool BuildGoToHellMesh(GoToHellMesh& built, std::int32_t rings, std::int32_t segments);
 
 // Fills `positions` for `depth` in thousandths: each ring vertex moves out by
 // sqrt(sqrt(R - i) * depth / 1000) (0 for a negative depth, which an
 // oscillator may swing to) and gets z = -depth / ((|rest| + 0.1) * 1000); the
 // corners move out along their diagonals by depth / 1000 and keep z = 0.
 // Needs a built mesh.
-void DeformGoToHellMesh(double depth);
-
-// Drops the mesh (back to none built).
-void ResetGoToHell();
+void DeformGoToHellMesh(GoToHellMesh& mesh, double depth);
 
 // (rings, segments) — builds the mesh; a second call replaces it.
-void* ProcPrepareGoToHell(ParamBlock* params);
+void* ProcPrepareGoToHell(ProcContext& ctx, ParamBlock* params);
 
 // (depth in thousandths, texture) — deforms the mesh and draws it with the
 // texture under a fixed 45-degree 4:3 perspective from 1.5 units, so the
@@ -60,4 +56,4 @@ void* ProcPrepareGoToHell(ParamBlock* params);
 // model-view matrix selected, the depth test on. Before any mesh is built it
 // draws and changes nothing (a log line); a texture number outside the table
 // leaves the mesh undrawn, the rest done.
-void* ProcGoToHell(ParamBlock* params);
+void* ProcGoToHell(ProcContext& ctx, ParamBlock* params);

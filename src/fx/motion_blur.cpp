@@ -2,12 +2,11 @@
 #include "fx/motion_blur.h"
 
 #include "common/log.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 
 #include <vector>
-
-ScreenCopy gScreenCopy;
 
 std::int32_t ScreenCopySide(std::int32_t side)
 {
@@ -16,14 +15,8 @@ std::int32_t ScreenCopySide(std::int32_t side)
     return size;
 }
 
-void ResetScreenCopy()
+void GrabScreen(const ScreenCopy& copy)
 {
-    gScreenCopy = ScreenCopy{};
-}
-
-void GrabScreen()
-{
-    const ScreenCopy& copy = gScreenCopy;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, copy.blurTexture);
@@ -34,12 +27,12 @@ void GrabScreen()
     glEnable(GL_DEPTH_TEST);
 }
 
-void Begin2D()
+void Begin2D(const ScreenCopy& copy)
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, gScreenCopy.displayWidth, gScreenCopy.displayHeight, 0.0, -1.0, 1.0);
+    glOrtho(0.0, copy.displayWidth, copy.displayHeight, 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -53,11 +46,10 @@ void End2D()
     glPopMatrix();
 }
 
-void BlendPreviousFrame(float a)
+void BlendPreviousFrame(const ScreenCopy& copy, float a)
 {
-    const ScreenCopy& copy = gScreenCopy;
     const float width = static_cast<float>(copy.displayWidth), height = static_cast<float>(copy.displayHeight);
-    Begin2D();
+    Begin2D(copy);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_2D);
@@ -101,7 +93,7 @@ void BlendPreviousFrame(float a)
     glDisable(GL_BLEND);
 }
 
-void* ProcInitMotionBlur(ParamBlock*)
+void* ProcInitMotionBlur(ProcContext& ctx, ParamBlock*)
 {
     if (!glGetString(GL_VERSION)) {
         Log() << "ERROR : InitMotionBlur: no GL context yet, no screen copy made\n";
@@ -127,7 +119,7 @@ void* ProcInitMotionBlur(ParamBlock*)
     copy.blurTexHeight = ScreenCopySide(height);
     Log() << "Tx= " << copy.blurTexWidth << "   Ty=  " << copy.blurTexHeight << "\n";
 
-    if (gScreenCopy.blurTexture != 0) glDeleteTextures(1, &gScreenCopy.blurTexture);
+    if (ctx.show.screenCopy->blurTexture != 0) glDeleteTextures(1, &ctx.show.screenCopy->blurTexture);
     const std::vector<GLubyte> zeros(static_cast<std::size_t>(copy.blurTexWidth) * copy.blurTexHeight * 4);
     glGenTextures(1, &copy.blurTexture);
     glBindTexture(GL_TEXTURE_2D, copy.blurTexture);
@@ -135,17 +127,17 @@ void* ProcInitMotionBlur(ParamBlock*)
                  zeros.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gScreenCopy = copy;
+    *ctx.show.screenCopy = copy;
     return nullptr;
 }
 
-void* ProcMotionBlur(ParamBlock* params)
+void* ProcMotionBlur(ProcContext& ctx, ParamBlock* params)
 {
-    if (gScreenCopy.blurTexture == 0) {
+    if (ctx.show.screenCopy->blurTexture == 0) {
         Log() << "ERROR : MotionBlur: no screen copy, InitMotionBlur has not run\n";
         return nullptr;
     }
-    BlendPreviousFrame(static_cast<float>(IntParam(params, 0)) / 100.0f);
-    GrabScreen();
+    BlendPreviousFrame(*ctx.show.screenCopy, static_cast<float>(IntParam(params, 0)) / 100.0f);
+    GrabScreen(*ctx.show.screenCopy);
     return nullptr;
 }

@@ -27,39 +27,35 @@ struct ScreenCopy {
     std::int32_t displayWidth = 0;  // the viewport's size when the copy was made
     std::int32_t displayHeight = 0;
 };
-extern ScreenCopy gScreenCopy;
 
 // The smallest power of two not below `side` (1 for 1 and below), at most
 // 2^30.
 std::int32_t ScreenCopySide(std::int32_t side);
 
-// Forgets the copy texture without deleting it (its context may be gone).
-void ResetScreenCopy();
-
 // Copies the window's lower-left blurTexWidth x blurTexHeight block into the
 // copy texture (internal format GL_RGB from then on); sets the viewport to
 // the display size. Leaves 2D texturing on with the copy bound, and the depth
 // test on.
-void GrabScreen();
+void GrabScreen(const ScreenCopy& copy);
 
 // A pixel projection for full-screen quads: (0, 0) at the top left,
 // (display width, display height) at the bottom right, z from -1 to 1.
 // Pushes both matrices; End2D pops them, leaving the model-view selected.
-void Begin2D();
+void Begin2D(const ScreenCopy& copy);
 void End2D();
 
 // Mixes the copy into the frame: every pixel becomes (1 - a) x copy + a x
 // frame, and the frame's alpha a. Leaves blending and the depth test off,
 // lighting and texture generation off, 2D texturing on with texture 0 bound.
-void BlendPreviousFrame(float a);
+void BlendPreviousFrame(const ScreenCopy& copy, float a);
 
 // () — makes the copy texture, all transparent black, and logs its size
 // ("Tx= 1024   Ty=  512" for 640 x 480). A second call replaces it. Skipped
 // with a log line when no GL context is current yet, or when the viewport
 // is empty or needs a texture above the driver's maximum size.
-void* ProcInitMotionBlur(ParamBlock* params);
+void* ProcInitMotionBlur(ProcContext& ctx, ParamBlock* params);
 
 // (amount in hundredths) — BlendPreviousFrame(amount / 100), then
 // GrabScreen: 100 leaves the frame as it is, 20 gives a long trail. Skipped
 // with a log line before InitMotionBlur.
-void* ProcMotionBlur(ParamBlock* params);
+void* ProcMotionBlur(ProcContext& ctx, ParamBlock* params);

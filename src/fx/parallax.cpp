@@ -3,7 +3,7 @@
 #include "fx/parallax.h"
 
 #include "media/textures.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 
@@ -18,9 +18,9 @@ constexpr float kNearScrollPeriod = 700.0f;
 
 // Grows without a lower bound: GL's colour clamping turns a negative opacity
 // before the start into 0. Equal times switch the layers on at once.
-float LayerOpacity(std::int32_t start, std::int32_t end)
+float LayerOpacity(double time, std::int32_t start, std::int32_t end)
 {
-    const float now = static_cast<float>(gTimeline.showTime);
+    const float now = static_cast<float>(time);
     float a;
     if (start == end)
         a = now < static_cast<float>(start) ? 0.0f : kMaxLayerOpacity;
@@ -45,10 +45,10 @@ void ScrolledQuad(float w, float h, float d, float u)
 
 }  // namespace
 
-void* ProcParallaxScrolling(ParamBlock* p)
+void* ProcParallaxScrolling(ProcContext& ctx, ParamBlock* p)
 {
-    const float a = LayerOpacity(IntParam(p, 5), IntParam(p, 6));
-    float u = static_cast<float>(gTimeline.showTime) / kNearScrollPeriod;
+    const float a = LayerOpacity(ctx.time, IntParam(p, 5), IntParam(p, 6));
+    float u = static_cast<float>(ctx.time) / kNearScrollPeriod;
     const float w = IntParam(p, 2) / 100.0f;
     const float h = IntParam(p, 3) / 100.0f;
     const float d = IntParam(p, 4) / 100.0f;
@@ -56,9 +56,9 @@ void* ProcParallaxScrolling(ParamBlock* p)
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, a);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (BindTextureIndex(IntParam(p, 0))) ScrolledQuad(w, h, d, u);
+    if (BindTextureIndex(*ctx.show.textures, IntParam(p, 0))) ScrolledQuad(w, h, d, u);
     u *= 0.5f;
-    if (BindTextureIndex(IntParam(p, 1))) ScrolledQuad(w, h, d, u);
+    if (BindTextureIndex(*ctx.show.textures, IntParam(p, 1))) ScrolledQuad(w, h, d, u);
     glDisable(GL_BLEND);
     return nullptr;
 }

@@ -12,4 +12,4 @@
 // whatever matrices, texturing, depth and alpha tests the frame left (the
 // start-up alpha test, which passes only alpha 1, hides them); a texture
 // outside the table leaves its layer out.
-void* ProcParallaxScrolling(ParamBlock* params);
+void* ProcParallaxScrolling(ProcContext& ctx, ParamBlock* params);

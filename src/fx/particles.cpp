@@ -8,30 +8,23 @@
 #include "scene/scene.h"
 #include "scene/scene_log.h"
 #include "scene/scene_params.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 
-ParticleState gParticles;
-
-void ResetParticles()
+std::int32_t NextParticleRandom(ParticleState& particles)
 {
-    gParticles = ParticleState{};
+    particles.randomState = particles.randomState * 214013u + 2531011u;
+    return static_cast<std::int32_t>((particles.randomState >> 16) & 0x7FFFu);
 }
 
-std::int32_t NextParticleRandom()
-{
-    gParticles.randomState = gParticles.randomState * 214013u + 2531011u;
-    return static_cast<std::int32_t>((gParticles.randomState >> 16) & 0x7FFFu);
-}
-
-ParticleSystem* ParticleSystemAt(std::int32_t number)
+ParticleSystem* ParticleSystemAt(ParticleState& particles, std::int32_t number)
 {
     if (number < 0 || number >= kMaxParticleSystems) return nullptr;
-    return gParticles.systems[static_cast<std::size_t>(number)].get();
+    return particles.systems[static_cast<std::size_t>(number)].get();
 }
 
 namespace {
@@ -47,25 +40,25 @@ Vector3 HundredthsVector(ParamBlock* p, int first)
 
 // The system named by parameter `slot`, or null with a log line naming the
 // procedure.
-ParticleSystem* SystemParam(ParamBlock* p, int slot, const char* procedure)
+ParticleSystem* SystemParam(ParticleState& particles, ParamBlock* p, int slot, const char* procedure)
 {
-    ParticleSystem* system = ParticleSystemAt(IntParam(p, slot));
+    ParticleSystem* system = ParticleSystemAt(particles, IntParam(p, slot));
     if (!system) Log() << "ERROR : " << procedure << ": no particle system " << IntParam(p, slot) << "\n";
     return system;
 }
 
-float Draw(const ParticleRange& range)
+float Draw(ParticleState& particles, const ParticleRange& range)
 {
-    return range.min + (range.max - range.min) * (static_cast<float>(NextParticleRandom()) / kRandomMax);
+    return range.min + (range.max - range.min) * (static_cast<float>(NextParticleRandom(particles)) / kRandomMax);
 }
 
 // Three draws per component, k = 0, 1, 2: extra B, extra A, then the speed.
-void DrawComponentData(const ParticleSystem& system, Particle& particle)
+void DrawComponentData(ParticleState& particles, const ParticleSystem& system, Particle& particle)
 {
     for (std::size_t k = 0; k < 3; ++k) {
-        particle.extraB[k] = Draw(system.extraRangeB[k]);
-        particle.extraA[k] = Draw(system.extraRangeA[k]);
-        particle.speed[k] = Draw(system.speedRange[k]);
+        particle.extraB[k] = Draw(particles, system.extraRangeB[k]);
+        particle.extraA[k] = Draw(particles, system.extraRangeA[k]);
+        particle.speed[k] = Draw(particles, system.speedRange[k]);
         particle.initialVelocity[k] = Scale(system.direction[k], particle.speed[k]);
         particle.speedGrowth[k] = system.speedGrowth[k];
     }
@@ -89,7 +82,7 @@ struct ComponentSettings {
     float growth = 0.0f;
 };
 
-void SetComponent(ParticleSystem& system, std::size_t k, const ComponentSettings& settings)
+void SetComponent(ParticleState& particles, ParticleSystem& system, std::size_t k, const ComponentSettings& settings)
 {
     system.direction[k] = settings.direction;
     system.direction[k].Normalize();
@@ -98,7 +91,7 @@ void SetComponent(ParticleSystem& system, std::size_t k, const ComponentSettings
     system.extraRangeB[k] = settings.extraB;
     system.speedGrowth[k] = settings.growth;
     for (std::int32_t i = 0; i < system.liveCount; ++i)
-        DrawComponentData(system, system.particles[static_cast<std::size_t>(i)]);
+        DrawComponentData(particles, system, system.particles[static_cast<std::size_t>(i)]);
 }
 
 // The box between two corners, whichever way round they are given.
@@ -108,44 +101,44 @@ void SetBounds(ParticleSystem& system, const Vector3& a, const Vector3& b)
     system.boundsMax = Vector3{std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
 }
 
-void ApplyDefaults(ParticleSystem& system)
+void ApplyDefaults(ParticleState& particles, ParticleSystem& system)
 {
     system.colorNear = Vector3{1.0f, 0.5f, 0.0f};
     system.colorFar = Vector3{1.0f, 1.0f, 0.0f};
     system.sizeMin = 0.005f;
     system.sizeMax = 0.015f;
     SetEmitter(system, Vector3{}, Vector3{0.0f, 0.0f, 1.0f}, 0.1f, 0.1f);
-    for (std::size_t k = 0; k < 3; ++k) SetComponent(system, k, ComponentSettings{});
+    for (std::size_t k = 0; k < 3; ++k) SetComponent(particles, system, k, ComponentSettings{});
     SetBounds(system, Vector3{-1.0f, -1.0f, -1.0f}, Vector3{1.0f, 1.0f, 1.0f});
     system.target = Vector3{};
 }
 
 // Seventeen draws: birth time, size, two per origin component (z, y, x), then
 // the component data.
-void BearParticle(ParticleSystem& system, Particle& particle, float t)
+void BearParticle(ParticleState& particles, ParticleSystem& system, Particle& particle, float t)
 {
     // r / 65535: births fall in the first half of the span since the last update.
     particle.birthTime =
-        system.lastTime + static_cast<float>(NextParticleRandom()) * (t - system.lastTime) / 65535.0f;
+        system.lastTime + static_cast<float>(NextParticleRandom(particles)) * (t - system.lastTime) / 65535.0f;
     particle.size =
-        system.sizeMin + static_cast<float>(NextParticleRandom()) * (system.sizeMax - system.sizeMin) / kRandomMax;
+        system.sizeMin + static_cast<float>(NextParticleRandom(particles)) * (system.sizeMax - system.sizeMin) / kRandomMax;
     // Every component takes its own draws, so the births fill a box around
     // the patch when its axes are not aligned with the coordinate axes.
     // (r - 16383) / 65535 is within a quarter of the extent either way.
     for (float Vector3::*c : {&Vector3::z, &Vector3::y, &Vector3::x}) {
-        const float u = static_cast<float>(NextParticleRandom() - 16383);
-        const float v = static_cast<float>(NextParticleRandom() - 16383);
+        const float u = static_cast<float>(NextParticleRandom(particles) - 16383);
+        const float v = static_cast<float>(NextParticleRandom(particles) - 16383);
         particle.origin.*c = system.emitterPosition.*c +
                              u * (system.emitterAxisU.*c * system.emitterExtentU) / 65535.0f +
                              v * (system.emitterAxisV.*c * system.emitterExtentV) / 65535.0f;
     }
-    DrawComponentData(system, particle);
+    DrawComponentData(particles, system, particle);
 }
 
 // Moves a particle to time t; one draw for each face of the box it is
 // outside (the last one gives the new birth time). A coordinate that is not
 // a number counts as below the minimum.
-void MoveParticle(ParticleSystem& system, Particle& particle, float t)
+void MoveParticle(ParticleState& particles, ParticleSystem& system, Particle& particle, float t)
 {
     const float age = t - particle.birthTime;
     Vector3 sum;
@@ -164,7 +157,7 @@ void MoveParticle(ParticleSystem& system, Particle& particle, float t)
         // Same origin and velocities: only the start time moves.
         if (out)
             particle.birthTime =
-                system.lastTime + static_cast<float>(NextParticleRandom()) * (t - system.lastTime) / kRandomMax;
+                system.lastTime + static_cast<float>(NextParticleRandom(particles)) * (t - system.lastTime) / kRandomMax;
     }
 }
 
@@ -221,7 +214,7 @@ Matrix4 BillboardMatrix()
 
 }  // namespace
 
-void* ProcPSystemInit(ParamBlock* p)
+void* ProcPSystemInit(ProcContext& ctx, ParamBlock* p)
 {
     const std::int32_t number = IntParam(p, 0);
     if (number < 0 || number >= kMaxParticleSystems) {
@@ -251,45 +244,45 @@ void* ProcPSystemInit(ParamBlock* p)
     system->baseTexture = IntParam(p, 4);
     system->fadeScale = IntParam(p, 5) / 1000.0f;
     system->particles.assign(static_cast<std::size_t>(capacity), Particle{});
-    ApplyDefaults(*system);
+    ApplyDefaults(*ctx.show.particles, *system);
     // Releases the system that held this number before.
-    gParticles.systems[static_cast<std::size_t>(number)] = std::move(system);
+    ctx.show.particles->systems[static_cast<std::size_t>(number)] = std::move(system);
     return nullptr;
 }
 
-void* ProcPSystemSetCount(ParamBlock* p)
+void* ProcPSystemSetCount(ProcContext& ctx, ParamBlock* p)
 {
-    if (ParticleSystem* system = SystemParam(p, 0, "PSystemSetCount"))
+    if (ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemSetCount"))
         system->maxLive = std::clamp(IntParam(p, 1), 0, system->capacity);
     return nullptr;
 }
 
-void* ProcPSystemSetSize(ParamBlock* p)
+void* ProcPSystemSetSize(ProcContext& ctx, ParamBlock* p)
 {
-    if (ParticleSystem* system = SystemParam(p, 0, "PSystemSetSize")) {
+    if (ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemSetSize")) {
         system->sizeMin = Hundredths(p, 1);
         system->sizeMax = Hundredths(p, 2);
     }
     return nullptr;
 }
 
-void* ProcPSystemSetEmiter(ParamBlock* p)
+void* ProcPSystemSetEmiter(ProcContext& ctx, ParamBlock* p)
 {
-    if (ParticleSystem* system = SystemParam(p, 0, "PSystemSetEmiter"))
+    if (ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemSetEmiter"))
         SetEmitter(*system, HundredthsVector(p, 1), HundredthsVector(p, 4), Hundredths(p, 7), Hundredths(p, 8));
     return nullptr;
 }
 
-void* ProcPSystemVector(ParamBlock* p)
+void* ProcPSystemVector(ProcContext& ctx, ParamBlock* p)
 {
-    ParticleSystem* system = SystemParam(p, 0, "PSystemVector");
+    ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemVector");
     if (!system) return nullptr;
     const std::int32_t k = IntParam(p, 1);
     if (k < 0 || k > 2) {
         Log() << "ERROR : PSystemVector: no component " << k << " (0 to 2)\n";
         return nullptr;
     }
-    SetComponent(*system, static_cast<std::size_t>(k),
+    SetComponent(*ctx.show.particles, *system, static_cast<std::size_t>(k),
                  ComponentSettings{HundredthsVector(p, 2),
                                    {Hundredths(p, 5), Hundredths(p, 6)},
                                    {Hundredths(p, 7), Hundredths(p, 8)},
@@ -298,24 +291,24 @@ void* ProcPSystemVector(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcPSystemTarget(ParamBlock* p)
+void* ProcPSystemTarget(ProcContext& ctx, ParamBlock* p)
 {
-    if (ParticleSystem* system = SystemParam(p, 0, "PSystemTarget")) system->target = HundredthsVector(p, 1);
+    if (ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemTarget")) system->target = HundredthsVector(p, 1);
     return nullptr;
 }
 
-void* ProcPSystemColor(ParamBlock* p)
+void* ProcPSystemColor(ProcContext& ctx, ParamBlock* p)
 {
-    if (ParticleSystem* system = SystemParam(p, 0, "PSystemColor"))
+    if (ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemColor"))
         (IntParam(p, 1) == 1 ? system->colorNear : system->colorFar) = HundredthsVector(p, 2);
     return nullptr;
 }
 
-void* ProcPSystemPosition(ParamBlock* p)
+void* ProcPSystemPosition(ProcContext& ctx, ParamBlock* p)
 {
     // A negative scene number is the script's way of saying "no scene".
     if (IntParam(p, 0) < 0) return nullptr;
-    const Scene* scene = SceneParam(p, "PSystemPosition");
+    const Scene* scene = SceneParam(ctx, p, "PSystemPosition");
     if (!scene) return nullptr;
     const std::int32_t objectNumber = IntParam(p, 1);
     if (objectNumber < 0 || static_cast<std::size_t>(objectNumber) >= scene->objects.size()) {
@@ -327,7 +320,7 @@ void* ProcPSystemPosition(ParamBlock* p)
         Log() << "ERROR : PSystemPosition: object " << object.name << " has no vertices\n";
         return nullptr;
     }
-    ParticleSystem* system = SystemParam(p, 2, "PSystemPosition");
+    ParticleSystem* system = SystemParam(*ctx.show.particles, p, 2, "PSystemPosition");
     if (!system) return nullptr;
 
     double sum[3] = {};
@@ -348,28 +341,28 @@ void* ProcPSystemPosition(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcPSystemMotion(ParamBlock* p)
+void* ProcPSystemMotion(ProcContext& ctx, ParamBlock* p)
 {
-    ParticleSystem* system = SystemParam(p, 0, "PSystemMotion");
+    ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemMotion");
     if (!system) return nullptr;
-    const float t = static_cast<float>((gTimeline.showTime - IntParam(p, 1)) / 100.0);
+    const float t = static_cast<float>((ctx.time - IntParam(p, 1)) / 100.0);
 
     const std::int32_t old = system->liveCount;
     system->liveCount = LiveCountAt(*system, t);
     // Particles above an earlier, lower count are born afresh.
     for (std::int32_t i = old; i < system->liveCount; ++i)
-        BearParticle(*system, system->particles[static_cast<std::size_t>(i)], t);
+        BearParticle(*ctx.show.particles, *system, system->particles[static_cast<std::size_t>(i)], t);
     for (std::int32_t i = 0; i < system->liveCount; ++i)
-        MoveParticle(*system, system->particles[static_cast<std::size_t>(i)], t);
+        MoveParticle(*ctx.show.particles, *system, system->particles[static_cast<std::size_t>(i)], t);
     system->lastTime = t;
     return nullptr;
 }
 
-void* ProcPSystemRender(ParamBlock* p)
+void* ProcPSystemRender(ProcContext& ctx, ParamBlock* p)
 {
-    const ParticleSystem* system = SystemParam(p, 0, "PSystemRender");
+    const ParticleSystem* system = SystemParam(*ctx.show.particles, p, 0, "PSystemRender");
     if (!system) return nullptr;
-    gParticles.billboard = BillboardMatrix();
+    ctx.show.particles->billboard = BillboardMatrix();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
@@ -385,7 +378,7 @@ void* ProcPSystemRender(ParamBlock* p)
     glPushMatrix();
     glLoadIdentity();
 
-    const Matrix4& billboard = gParticles.billboard;
+    const Matrix4& billboard = ctx.show.particles->billboard;
     const bool hasBase = system->baseTexture >= 0;
     for (std::int32_t i = 0; i < system->liveCount; ++i) {
         const Particle& particle = system->particles[static_cast<std::size_t>(i)];
@@ -398,7 +391,7 @@ void* ProcPSystemRender(ParamBlock* p)
         if (hasBase) {
             // The base pass is drawn unblended: its alpha only matters to
             // what later passes read from the frame.
-            const bool bound = BindTextureIndex(system->baseTexture);
+            const bool bound = BindTextureIndex(*ctx.show.textures, system->baseTexture);
             glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
             MixColour(*system, 1.0f - f, f);
             glDisable(GL_BLEND);
@@ -407,7 +400,7 @@ void* ProcPSystemRender(ParamBlock* p)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
 
-        const bool bound = BindTextureIndex(system->mainTexture);
+        const bool bound = BindTextureIndex(*ctx.show.textures, system->mainTexture);
         glEnable(GL_TEXTURE_2D);
         MixColour(*system, f, 1.0f - f);
         if (bound) Square(particle.position, billboard, particle.size);

@@ -82,18 +82,14 @@ struct ParticleState {
     std::uint32_t randomState = 1;
     Matrix4 billboard;  // the last PSystemRender's sprite orientation
 };
-extern ParticleState gParticles;
-
-// No systems, the random sequence back at its start (engine reset, tests).
-void ResetParticles();
 
 // The next value of the shared sequence, 0..32767: state = state x 214013 +
 // 2531011 (mod 2^32), value = bits 16..30 of the state.
-std::int32_t NextParticleRandom();
+std::int32_t NextParticleRandom(ParticleState& particles);
 
 // The system at `number`, or null when the number is outside the table or
 // names no system.
-ParticleSystem* ParticleSystemAt(std::int32_t number);
+ParticleSystem* ParticleSystemAt(ParticleState& particles, std::int32_t number);
 
 // Script procedures. Lengths are in hundredths of a scene unit, colours and
 // directions in hundredths, the rate and the fade scale in thousandths.
@@ -101,28 +97,28 @@ ParticleSystem* ParticleSystemAt(std::int32_t number);
 // (system, capacity, rate, main texture, base texture or negative, fade) —
 // a new system with the default settings, replacing (and releasing) any
 // earlier one at that number. A negative capacity refuses the call.
-void* ProcPSystemInit(ParamBlock* params);
+void* ProcPSystemInit(ProcContext& ctx, ParamBlock* params);
 // (system, n) — at most n particles live (0..capacity), from the next motion.
-void* ProcPSystemSetCount(ParamBlock* params);
+void* ProcPSystemSetCount(ProcContext& ctx, ParamBlock* params);
 // (system, min, max) — half-sizes of the particles born from now on.
-void* ProcPSystemSetSize(ParamBlock* params);
+void* ProcPSystemSetSize(ProcContext& ctx, ParamBlock* params);
 // (system, x, y, z, normal x, y, z, extent U, extent V) — the emitter patch.
-void* ProcPSystemSetEmiter(ParamBlock* params);
+void* ProcPSystemSetEmiter(ProcContext& ctx, ParamBlock* params);
 // (system, component 0..2, direction x, y, z, speed min, max, extra A min,
 // max, extra B min, max, growth) — one velocity component; every live
 // particle then draws its component data afresh.
-void* ProcPSystemVector(ParamBlock* params);
+void* ProcPSystemVector(ProcContext& ctx, ParamBlock* params);
 // (system, x, y, z) — the point the colours and fading are measured from.
-void* ProcPSystemTarget(ParamBlock* params);
+void* ProcPSystemTarget(ProcContext& ctx, ParamBlock* params);
 // (system, selector, r, g, b) — selector 1 sets the near colour, any other
 // the far one.
-void* ProcPSystemColor(ParamBlock* params);
+void* ProcPSystemColor(ProcContext& ctx, ParamBlock* params);
 // (scene, object, system) — box, target and emitter around the mean of the
 // object's vertices. A negative scene number changes nothing.
-void* ProcPSystemPosition(ParamBlock* params);
+void* ProcPSystemPosition(ProcContext& ctx, ParamBlock* params);
 // (system, start) — advances the system to t = (show time - start) / 100 s.
-void* ProcPSystemMotion(ParamBlock* params);
+void* ProcPSystemMotion(ProcContext& ctx, ParamBlock* params);
 // (system) — draws the live particles under the current projection. Leaves
 // blending off, depth testing on, lighting, culling and alpha testing off
 // and 2D texturing on.
-void* ProcPSystemRender(ParamBlock* params);
+void* ProcPSystemRender(ProcContext& ctx, ParamBlock* params);

@@ -4,7 +4,7 @@
 #include "fx/planes.h"
 
 #include "media/textures.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -16,10 +16,10 @@ namespace {
 
 // Where the show time lies between `start` and `end`: 0 at the start, 1 at
 // the end. Equal times give the end state.
-float SpanFraction(std::int32_t start, std::int32_t end)
+float SpanFraction(double time, std::int32_t start, std::int32_t end)
 {
     if (start == end) return 1.0f;
-    return (static_cast<float>(gTimeline.showTime) - static_cast<float>(start)) /
+    return (static_cast<float>(time) - static_cast<float>(start)) /
            (static_cast<float>(end) - static_cast<float>(start));
 }
 
@@ -49,11 +49,11 @@ void TexturedQuad(float left, float right, float bottom, float top, float z)
 // kept in the model-view matrix, the projection left identity. A texture
 // outside the table skips only the quad: the planes drawn after it rely on
 // the matrices and colour it leaves.
-void DrawPicturePlane(int texture, float w, float h, float d, float brightness)
+void DrawPicturePlane(TextureTable& textures, int texture, float w, float h, float d, float brightness)
 {
     DisablePlaneTests();
     glDisable(GL_BLEND);
-    const bool bound = BindTextureIndex(texture);
+    const bool bound = BindTextureIndex(textures, texture);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -65,21 +65,21 @@ void DrawPicturePlane(int texture, float w, float h, float d, float brightness)
 
 }  // namespace
 
-void* ProcTexPlaneShow(ParamBlock* params)
+void* ProcTexPlaneShow(ProcContext& ctx, ParamBlock* params)
 {
-    DrawPicturePlane(IntParam(params, 0), IntParam(params, 1) / 100.0f, IntParam(params, 2) / 100.0f,
+    DrawPicturePlane(*ctx.show.textures, IntParam(params, 0), IntParam(params, 1) / 100.0f, IntParam(params, 2) / 100.0f,
                      IntParam(params, 3) / 100.0f, 1.0f);
     return nullptr;
 }
 
-void* ProcTexPlaneFade(ParamBlock* params)
+void* ProcTexPlaneFade(ProcContext& ctx, ParamBlock* params)
 {
-    DrawPicturePlane(IntParam(params, 0), FloatParam(params, 1), FloatParam(params, 2), FloatParam(params, 3),
+    DrawPicturePlane(*ctx.show.textures, IntParam(params, 0), FloatParam(params, 1), FloatParam(params, 2), FloatParam(params, 3),
                      std::clamp(FloatParam(params, 4), 0.0f, 1.0f));
     return nullptr;
 }
 
-void* ProcPlaneFade(ParamBlock* params)
+void* ProcPlaneFade(ProcContext& ctx, ParamBlock* params)
 {
     float from = 0.0f;
     float to = 1.0f;
@@ -87,7 +87,7 @@ void* ProcPlaneFade(ParamBlock* params)
         from = 1.0f - IntParam(params, 2) / 100.0f;
         to = 1.0f - IntParam(params, 3) / 100.0f;
     }
-    const float alpha = std::clamp(from + (to - from) * SpanFraction(IntParam(params, 0), IntParam(params, 1)),
+    const float alpha = std::clamp(from + (to - from) * SpanFraction(ctx.time, IntParam(params, 0), IntParam(params, 1)),
                                    0.0f, 1.0f);
 
     glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
@@ -114,11 +114,11 @@ void* ProcPlaneFade(ParamBlock* params)
     return nullptr;
 }
 
-void* ProcTexPlaneFadeIn(ParamBlock* params)
+void* ProcTexPlaneFadeIn(ProcContext& ctx, ParamBlock* params)
 {
     // Before the start the fraction is negative: no opacity (the GL clamps
     // colours the same way).
-    const float f = std::clamp(SpanFraction(IntParam(params, 4), IntParam(params, 5)), 0.0f, 1.0f);
+    const float f = std::clamp(SpanFraction(ctx.time, IntParam(params, 4), IntParam(params, 5)), 0.0f, 1.0f);
     const float w = IntParam(params, 1) / 100.0f;
     const float h = IntParam(params, 2) / 100.0f;
     const float d = IntParam(params, 3) / 100.0f;
@@ -129,7 +129,7 @@ void* ProcTexPlaneFadeIn(ParamBlock* params)
     DisablePlaneTests();
     glEnable(GL_BLEND);
     // A texture outside the table skips only the quad, as in DrawPicturePlane.
-    const bool bound = BindTextureIndex(IntParam(params, 0));
+    const bool bound = BindTextureIndex(*ctx.show.textures, IntParam(params, 0));
     // The projection is whatever the frame's earlier drawing left.
     glLoadIdentity();
     glColor4f(1.0f, 1.0f, 1.0f, f);

@@ -13,21 +13,21 @@
 // (texture, half width, half height, depth: ints in hundredths) — the picture
 // in an orthographic view; 100, 100 and a depth in 0..100 fill the viewport.
 // Leaves the projection identity and the model-view matrix selected.
-void* ProcTexPlaneShow(ParamBlock* params);
+void* ProcTexPlaneShow(ProcContext& ctx, ParamBlock* params);
 
 // (texture int; half width, half height, depth, brightness: floats) — as
 // TexPlaneShow with the sizes taken as they are, darkened by the brightness
 // (clamped to 0..1).
-void* ProcTexPlaneFade(ParamBlock* params);
+void* ProcTexPlaneFade(ProcContext& ctx, ParamBlock* params);
 
 // (start, end [, start brightness, end brightness in percent]) — a black veil
 // over the whole viewport whose opacity goes from 0 to 1, or from 1 - start
 // brightness to 1 - end brightness, between the two show times. A call with
 // only one brightness is taken as a two-parameter call. Leaves 2D texturing
 // off and the projection a 45-degree perspective.
-void* ProcPlaneFade(ParamBlock* params);
+void* ProcPlaneFade(ProcContext& ctx, ParamBlock* params);
 
 // (texture, half width, half height, depth in hundredths, start, end, x, y, z
 // offsets in thousandths) — adds the picture to the frame with an opacity that
 // grows from 0 at the start time to 1 at the end, under the current projection.
-void* ProcTexPlaneFadeIn(ParamBlock* params);
+void* ProcTexPlaneFadeIn(ProcContext& ctx, ParamBlock* params);

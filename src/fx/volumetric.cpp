@@ -6,6 +6,7 @@
 #include "render/scene_renderer.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 
@@ -17,7 +18,7 @@ constexpr int kZoomLayers = 20;
 
 }  // namespace
 
-void DrawVolumeMask(const Scene& scene, const SceneCamera& camera)
+void DrawVolumeMask(Show& show, const Scene& scene, const SceneCamera& camera)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -26,10 +27,10 @@ void DrawVolumeMask(const Scene& scene, const SceneCamera& camera)
     // stay black.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawLitScene(scene, camera, false);
+    DrawLitScene(show, scene, camera, false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    Begin2D();
+    Begin2D(*show.screenCopy);
     glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -37,8 +38,8 @@ void DrawVolumeMask(const Scene& scene, const SceneCamera& camera)
     glDisable(GL_LIGHTING);
     // White where the alpha is 0 (no scene), the black kept where it is 1.
     glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA);
-    const float width = static_cast<float>(gScreenCopy.displayWidth);
-    const float height = static_cast<float>(gScreenCopy.displayHeight);
+    const float width = static_cast<float>(show.screenCopy->displayWidth);
+    const float height = static_cast<float>(show.screenCopy->displayHeight);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
     glVertex3f(kBandMargin, 0.0f, -1.0f);
@@ -50,12 +51,11 @@ void DrawVolumeMask(const Scene& scene, const SceneCamera& camera)
     End2D();
 }
 
-void DrawZoomLayers()
+void DrawZoomLayers(const ScreenCopy& copy)
 {
-    const ScreenCopy& copy = gScreenCopy;
     glBindTexture(GL_TEXTURE_2D, copy.blurTexture);
     glEnable(GL_TEXTURE_2D);
-    Begin2D();
+    Begin2D(copy);
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -84,16 +84,16 @@ void DrawZoomLayers()
     End2D();
 }
 
-void* ProcVolumetric(ParamBlock* params)
+void* ProcVolumetric(ProcContext& ctx, ParamBlock* params)
 {
-    if (gScreenCopy.blurTexture == 0) {
+    if (ctx.show.screenCopy->blurTexture == 0) {
         Log() << "ERROR : Volumetric: no screen copy, InitMotionBlur has not run\n";
         return nullptr;
     }
-    const auto [scene, camera] = ReadSceneCameraParams(params, 1, "Volumetric");
+    const auto [scene, camera] = ReadSceneCameraParams(ctx, params, 1, "Volumetric");
     if (!camera) return nullptr;
-    DrawVolumeMask(*scene, *camera);
-    GrabScreen();
-    DrawZoomLayers();
+    DrawVolumeMask(ctx.show, *scene, *camera);
+    GrabScreen(*ctx.show.screenCopy);
+    DrawZoomLayers(*ctx.show.screenCopy);
     return nullptr;
 }

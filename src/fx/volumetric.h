@@ -18,21 +18,23 @@
 
 struct Scene;
 struct SceneCamera;
+struct ScreenCopy;
+struct Show;
 
 // Clears the colour buffer to transparent black, draws the scene lit with
 // `camera`'s sets into the alpha channel alone (under the projection as it
 // stands), then lays the white band through destination alpha. Leaves the
 // clear colour transparent black, blending on, the depth test, lighting and
 // 2D texturing off.
-void DrawVolumeMask(const Scene& scene, const SceneCamera& camera);
+void DrawVolumeMask(Show& show, const Scene& scene, const SceneCamera& camera);
 
 // Twenty quads of the screen copy at alpha 0.1, layer i stretched by 5i
 // pixels to the left, right and top and i pixels at the bottom. Leaves
 // blending on (source alpha, one minus source alpha), the depth test and
 // face culling off, 2D texturing on with the copy bound.
-void DrawZoomLayers();
+void DrawZoomLayers(const ScreenCopy& copy);
 
 // (scene, camera) — DrawVolumeMask, GrabScreen, DrawZoomLayers. Skipped with
 // a log line before InitMotionBlur, or when the scene or the camera number
 // names nothing.
-void* ProcVolumetric(ParamBlock* params);
+void* ProcVolumetric(ProcContext& ctx, ParamBlock* params);

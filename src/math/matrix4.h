@@ -24,6 +24,13 @@ struct Matrix4 {
     Matrix4 Transposed() const;
 };
 
+inline Matrix4 IdentityMatrix()
+{
+    Matrix4 identity;
+    identity.Identity();
+    return identity;
+}
+
 // The product a·b, accumulated in float in the order GL uses, so it equals
 // loading a into GL and multiplying by b with glMultMatrixf.
 Matrix4 Multiply(const Matrix4& a, const Matrix4& b);

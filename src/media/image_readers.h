@@ -10,11 +10,14 @@
 
 struct TextureEntry;
 
+// Each reader is false when the file cannot be read or decoded: the entry
+// then has no image, and the name's warning says why.
+
 // Uncompressed 24- or 32-bit true-colour TGA, rows in file order.
-int LoadTgaTexture(TextureEntry& entry, std::string_view name);
+bool LoadTgaTexture(TextureEntry& entry, std::string_view name);
 // The same, from the bytes of a file already in memory.
-int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry);
+bool ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry);
 
 // JPEG (colour or greyscale), decoded to RGB through the data library's cursor
 // and flipped so that the bottom row comes first.
-int LoadJpegTexture(TextureEntry& entry, std::string_view name);
+bool LoadJpegTexture(TextureEntry& entry, std::string_view name);

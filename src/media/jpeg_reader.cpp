@@ -149,9 +149,9 @@ int DecodeCursorJpeg(TextureEntry& entry, jpeg_decompress_struct& cinfo, JpegErr
 
 }  // namespace
 
-int LoadJpegTexture(TextureEntry& entry, std::string_view name)
+bool LoadJpegTexture(TextureEntry& entry, std::string_view name)
 {
-    if (!LibCursorOpen(name)) return 0;
+    if (!LibCursorOpen(name)) return false;
     const std::string nameText(name);
     jpeg_decompress_struct cinfo{};
     JpegErrorManager errors{};
@@ -163,7 +163,7 @@ int LoadJpegTexture(TextureEntry& entry, std::string_view name)
         entry.pixels = std::vector<std::uint8_t>();
         entry.width = 0;
         entry.height = 0;
-        return 0;
+        return false;
     }
 
     // JPEG stores the top row first; the table keeps the bottom row first.
@@ -173,5 +173,5 @@ int LoadJpegTexture(TextureEntry& entry, std::string_view name)
         auto bottom = entry.pixels.begin() + static_cast<std::ptrdiff_t>(rowSize * (entry.height - 1 - i));
         std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(rowSize), bottom);
     }
-    return 1;
+    return true;
 }

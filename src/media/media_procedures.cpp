@@ -4,19 +4,12 @@
 #include "media/music_settings.h"
 #include "media/textures.h"
 
-void RegisterMediaProcedures()
+void RegisterMediaProcedures(ScriptTables& script)
 {
-    BindProcedure("TextureLoad", ProcTextureLoad);
-    BindProcedure("TextureUpload", ProcTextureUpload);
-    BindProcedure("Music", ProcMusic);
-    BindProcedure("Wind", ProcWind);
-    BindProcedure("TexturesUpload", ProcTexturesUpload);
-    BindProcedure("AnchorAdd", ProcAnchorAdd);
-}
-
-void ResetMedia()
-{
-    MusicStop();
-    ResetMusicSettings();
-    ResetTextures();
+    BindProcedure(script, "TextureLoad", ProcTextureLoad);
+    BindProcedure(script, "TextureUpload", ProcTextureUpload);
+    BindProcedure(script, "Music", ProcMusic);
+    BindProcedure(script, "Wind", ProcWind);
+    BindProcedure(script, "TexturesUpload", ProcTexturesUpload);
+    BindProcedure(script, "AnchorAdd", ProcAnchorAdd);
 }

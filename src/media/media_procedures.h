@@ -1,11 +1,8 @@
-// The media subsystem's script procedures (textures and music settings) and
-// the reset of its tables.
+// The media subsystem's script procedures (textures and music settings).
 #pragma once
+
+struct ScriptTables;
 
 // Binds TextureLoad, TextureUpload, TexturesUpload, Music, Wind and AnchorAdd
 // into the procedure table. Call after RegisterAllProcedures.
-void RegisterMediaProcedures();
-
-// Back to the start-up state: no music playing, no music settings, an empty
-// texture table (GL names of dropped textures are not deleted).
-void ResetMedia();
+void RegisterMediaProcedures(ScriptTables& script);

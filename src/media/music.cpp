@@ -17,95 +17,95 @@ double MusicStartSeconds(int startPosition)
     return startPosition / static_cast<double>(kMusicBytesPerSecond);
 }
 
-std::optional<std::filesystem::path> FindMusicFile()
+std::optional<std::filesystem::path> FindMusicFile(const MusicSettings& settings)
 {
     std::string reason;
-    auto path = ResolveLooseName(gMusicSettings.fileName, &reason);
-    if (!path) WarnData(gMusicSettings.fileName, reason);
+    auto path = ResolveLooseName(settings.fileName, &reason);
+    if (!path) WarnData(settings.fileName, reason);
     return path;
 }
 
-int MusicInit(AudioDeviceSource device, bool heard)
+bool MusicInit(const MusicSettings& settings, AudioDeviceSource device, bool heard)
 {
-    if (!gMusicSettings.enabled) return 1;
+    if (!settings.enabled) return true;
     std::string error;
     gMusic.audio = device(error);
     if (!gMusic.audio) {
         std::fprintf(stderr, "miraveld: music needs %s; the show plays silently\n", error.c_str());
         Log() << "ERROR: Can't initialize BASS sound system\n";
-        return 0;
+        return false;
     }
     if (!gMusic.audio->openOutput(error)) {
         if (heard)
             std::fprintf(stderr, "miraveld: no audio device to play the music on (%s); the show plays silently\n",
                          error.c_str());
         Log() << "ERROR: Can't initialize BASS sound system\n";
-        return 0;
+        return false;
     }
     gMusic.audioOpen = true;
 
     // The music is never packed: only a loose file of the show folder plays.
-    auto path = FindMusicFile();
+    auto path = FindMusicFile(settings);
     if (path && !(gMusic.track = gMusic.audio->load(path->c_str(), error)))
-        WarnData(gMusicSettings.fileName, error);
+        WarnData(settings.fileName, error);
     if (!gMusic.track) {
-        Log() << "ERROR: Can't load music " << gMusicSettings.fileName << "\n";
-        return 0;
+        Log() << "ERROR: Can't load music " << settings.fileName << "\n";
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int MusicStart()
+bool MusicStart(const MusicSettings& settings)
 {
-    if (!gMusicSettings.enabled) return 1;
-    double seconds = MusicStartSeconds(gMusicSettings.startPosition);
-    if (!gMusic.track || !gMusic.audio->play(gMusic.track, seconds, gMusicSettings.volume)) {
+    if (!settings.enabled) return true;
+    double seconds = MusicStartSeconds(settings.startPosition);
+    if (!gMusic.track || !gMusic.audio->play(gMusic.track, seconds, settings.volume)) {
         Log() << "ERROR: Can't start playing music \n";
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-double MusicPositionAt(double showSeconds)
+double MusicPositionAt(const MusicSettings& settings, double showSeconds)
 {
-    return MusicStartSeconds(gMusicSettings.startPosition) + (showSeconds - gMusicSettings.startSeconds);
+    return MusicStartSeconds(settings.startPosition) + (showSeconds - settings.startSeconds);
 }
 
-int MusicPlayAt(double showSeconds)
+bool MusicPlayAt(const MusicSettings& settings, double showSeconds)
 {
-    if (!gMusicSettings.enabled) return 1;
+    if (!settings.enabled) return true;
     if (!gMusic.track) {
         Log() << "ERROR: Can't start playing music \n";
-        return 0;
+        return false;
     }
-    double seconds = MusicPositionAt(showSeconds);
+    double seconds = MusicPositionAt(settings, showSeconds);
     gMusic.waiting = seconds < 0.0;
     if (gMusic.waiting) {
         gMusic.audio->stop(gMusic.track);
-        return 1;
+        return true;
     }
-    if (!gMusic.audio->play(gMusic.track, seconds, gMusicSettings.volume)) {
+    if (!gMusic.audio->play(gMusic.track, seconds, settings.volume)) {
         Log() << "ERROR: Can't start playing music \n";
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-void MusicPause()
+void MusicPause(const MusicSettings& settings)
 {
     gMusic.waiting = false;
-    if (gMusicSettings.enabled && gMusic.track) gMusic.audio->stop(gMusic.track);
+    if (settings.enabled && gMusic.track) gMusic.audio->stop(gMusic.track);
 }
 
-void MusicFollow(double showSeconds)
+void MusicFollow(const MusicSettings& settings, double showSeconds)
 {
-    if (gMusic.waiting && MusicPositionAt(showSeconds) >= 0.0) MusicPlayAt(showSeconds);
+    if (gMusic.waiting && MusicPositionAt(settings, showSeconds) >= 0.0) MusicPlayAt(settings, showSeconds);
 }
 
-void MusicStop()
+void MusicStop(const MusicSettings& settings)
 {
     Log() << "Killing Music \n";
-    if (!gMusicSettings.enabled) return;
+    if (!settings.enabled) return;
     if (gMusic.audioOpen) {
         gMusic.audio->release(gMusic.track);
         gMusic.audio->closeOutput();

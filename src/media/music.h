@@ -18,6 +18,7 @@
 #include <string>
 
 struct AudioModule;
+struct MusicSettings;
 struct MusicTrack;
 
 // Where the audio device comes from: the platform's (platform/platform.h),
@@ -37,25 +38,25 @@ extern MusicPlayback gMusic;
 // The script's music file in the show folder (by the data library's rules
 // for loose names); nullopt, with the name's warning on standard error
 // (common/warnings.h), when there is none.
-std::optional<std::filesystem::path> FindMusicFile();
+std::optional<std::filesystem::path> FindMusicFile(const MusicSettings& settings);
 
 // Opens the audio output of `device` at 44100 Hz, 16-bit stereo and loads
 // the music file (FindMusicFile); the device is asked for only when the
-// show has music. 1 on success or without music; 0 after logging the
+// show has music. True on success or without music; false after logging the
 // failure, with a file that is missing or does not play warned about, and
 // without an audio device one line on standard error saying the show plays
 // silently, unless `heard` is false: a run whose sound nobody hears (played
 // without a screen, or recorded) loses nothing by it.
-int MusicInit(AudioDeviceSource device, bool heard = true);
+bool MusicInit(const MusicSettings& settings, AudioDeviceSource device, bool heard = true);
 
 // Starts the loaded music at the start position (bytes at 88200 per second
 // of show time) at the script's volume, without playing its beginning
-// first. 1 on success or without music; 0 after logging the failure.
-int MusicStart();
+// first. True on success or without music; false after logging the failure.
+bool MusicStart(const MusicSettings& settings);
 
 // Stops the music and releases the stream and the audio output. Safe to
 // call after a failed MusicInit and more than once.
-void MusicStop();
+void MusicStop(const MusicSettings& settings);
 
 // The music start position in seconds of the music file: 88200 bytes of
 // decoded audio per second, whatever the file's own sample format.
@@ -64,17 +65,17 @@ double MusicStartSeconds(int startPosition);
 // The place in the music file, in seconds, that sounds at show time
 // `showSeconds`: the start position at the clock's start time (Wind), and
 // from there on in step with the clock. Negative before the music begins.
-double MusicPositionAt(double showSeconds);
+double MusicPositionAt(const MusicSettings& settings, double showSeconds);
 
 // Plays the loaded music from its place at show time `showSeconds`, in place
 // of whatever it played. Before the music's beginning it stays silent, and
-// MusicFollow starts it when the show gets there. 1 on success or without
-// music; 0 after logging the failure.
-int MusicPlayAt(double showSeconds);
+// MusicFollow starts it when the show gets there. True on success or without
+// music; false after logging the failure.
+bool MusicPlayAt(const MusicSettings& settings, double showSeconds);
 
 // Silences the music and keeps it loaded for the next MusicPlayAt.
-void MusicPause();
+void MusicPause(const MusicSettings& settings);
 
 // Starts music that waits for its beginning once show time `showSeconds`
 // has reached it; call it in every frame of a show that may have moved.
-void MusicFollow(double showSeconds);
+void MusicFollow(const MusicSettings& settings, double showSeconds);

@@ -1,5 +1,6 @@
-// The music settings that the script's Music, Wind and AnchorAdd calls store;
-// the music layer and the player read them once, after compilation.
+// The music settings that the script's Music, Wind and AnchorAdd calls store
+// in the show; the music layer and the player read them once, after
+// compilation.
 #pragma once
 
 #include "script/procedures.h"
@@ -25,10 +26,7 @@ struct MusicSettings {
     double startSeconds = 0.0;       // the show time the clock starts at (Wind)
     std::vector<MusicAnchor> anchors;  // ascending time order; read by nothing
 };
-extern MusicSettings gMusicSettings;
 
-void ResetMusicSettings();
-
-void* ProcMusic(ParamBlock* p);      // music file and optional volume
-void* ProcWind(ParamBlock* p);       // start time and optional music byte position
-void* ProcAnchorAdd(ParamBlock* p);  // music anchor (kept, read by nothing)
+void* ProcMusic(ProcContext& ctx, ParamBlock* p);      // music file and optional volume
+void* ProcWind(ProcContext& ctx, ParamBlock* p);       // start time and optional music byte position
+void* ProcAnchorAdd(ProcContext& ctx, ParamBlock* p);  // music anchor (kept, read by nothing)

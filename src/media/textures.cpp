@@ -4,6 +4,7 @@
 
 #include "datalib/datalib.h"
 #include "media/image_readers.h"
+#include "script/show.h"
 #include "common/log.h"
 #include "common/warnings.h"
 
@@ -13,18 +14,10 @@
 #include <algorithm>
 #include <cstring>
 
-TextureTable gTextures;
-
-void ResetTextures()
+int FindTexture(TextureTable& textures, std::string_view name)
 {
-    for (auto& item : gTextures.items) item.reset();
-    gTextures.count = 0;
-}
-
-int FindTexture(std::string_view name)
-{
-    for (int i = 0; i < gTextures.count; ++i)
-        if (gTextures.items[i]->name == name) return i;
+    for (int i = 0; i < textures.count; ++i)
+        if (textures.items[i]->name == name) return i;
     return -1;
 }
 
@@ -116,31 +109,31 @@ std::vector<std::uint8_t> ResampleImage(const std::uint8_t* in, int inWidth, int
 
 }  // namespace
 
-int AcquireTexture(std::string_view name)
+int AcquireTexture(TextureTable& textures, std::string_view name)
 {
-    int index = FindTexture(name);
+    int index = FindTexture(textures, name);
     if (index >= 0) return index;
-    if (gTextures.count >= kMaxTextures) {
+    if (textures.count >= kMaxTextures) {
         Log() << "Texture table full (" << kMaxTextures << " entries), cannot add " << name << "\n";
         return -1;
     }
     auto entry = std::make_unique<TextureEntry>();
     entry->name = std::string(name);
     ReadTextureFile(*entry);
-    index = gTextures.count++;
-    gTextures.items[index] = std::move(entry);
+    index = textures.count++;
+    textures.items[index] = std::move(entry);
     return index;
 }
 
-TextureEntry* TextureAt(int index)
+TextureEntry* TextureAt(TextureTable& textures, int index)
 {
-    if (index < 0 || index >= gTextures.count) return nullptr;
-    return gTextures.items[index].get();
+    if (index < 0 || index >= textures.count) return nullptr;
+    return textures.items[index].get();
 }
 
-bool BindTextureIndex(int index)
+bool BindTextureIndex(TextureTable& textures, int index)
 {
-    const TextureEntry* entry = TextureAt(index);
+    const TextureEntry* entry = TextureAt(textures, index);
     if (!entry) return false;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(entry->glName));
     return true;
@@ -194,25 +187,25 @@ bool HaveGLContext(const char* caller)
 
 }  // namespace
 
-int UploadTextureAt(int index)
+bool UploadTextureAt(TextureTable& textures, int index)
 {
-    TextureEntry* entry = TextureAt(index);
-    if (!entry || !HaveGLContext("TextureUpload")) return 0;
+    TextureEntry* entry = TextureAt(textures, index);
+    if (!entry || !HaveGLContext("TextureUpload")) return false;
     Log() << "GenTexIndex...";
     GLuint name = 0;
     glGenTextures(1, &name);
     Log() << "Uploading " << name << "...";
     UploadTextureImage(*entry, name);
-    return 1;
+    return true;
 }
 
-void UploadPendingTextures()
+void UploadPendingTextures(TextureTable& textures)
 {
     bool pending = false;
-    for (int i = 0; i < gTextures.count && !pending; ++i) pending = gTextures.items[i]->glName == -1;
+    for (int i = 0; i < textures.count && !pending; ++i) pending = textures.items[i]->glName == -1;
     if (!pending || !HaveGLContext("TexturesUpload")) return;
-    for (int i = 0; i < gTextures.count; ++i) {
-        TextureEntry& entry = *gTextures.items[i];
+    for (int i = 0; i < textures.count; ++i) {
+        TextureEntry& entry = *textures.items[i];
         if (entry.glName != -1) continue;
         Log() << entry.name << "\n";
         GLuint name = 0;
@@ -222,19 +215,19 @@ void UploadPendingTextures()
     }
 }
 
-void* ProcTextureLoad(ParamBlock* params)
+void* ProcTextureLoad(ProcContext& ctx, ParamBlock* params)
 {
     const char* text = TextParam(params, 0);
-    int index = AcquireTexture(std::string_view(text, strnlen(text, 128)));
+    int index = AcquireTexture(*ctx.show.textures, std::string_view(text, strnlen(text, 128)));
     Log() << index << "\n";
-    return NewIntCell(index);
+    return NewIntCell(ctx.show.script, index);
 }
 
-void* ProcTextureUpload(ParamBlock* params)
+void* ProcTextureUpload(ProcContext& ctx, ParamBlock* params)
 {
     const std::int32_t index = IntParam(params, 0);
     Log() << "Pred\n" << index;
-    const TextureEntry* entry = TextureAt(index);
+    const TextureEntry* entry = TextureAt(*ctx.show.textures, index);
     // Uploading twice would replace the picture by an empty texture: the
     // pixels went with the first upload.
     if (!entry) {
@@ -246,13 +239,13 @@ void* ProcTextureUpload(ParamBlock* params)
         return nullptr;
     }
     Log() << index << "\n";
-    if (!UploadTextureAt(index)) return nullptr;
+    if (!UploadTextureAt(*ctx.show.textures, index)) return nullptr;
     Log() << "DONE" << "\nPo\n";
     return nullptr;
 }
 
-void* ProcTexturesUpload(ParamBlock*)
+void* ProcTexturesUpload(ProcContext& ctx, ParamBlock*)
 {
-    UploadPendingTextures();
+    UploadPendingTextures(*ctx.show.textures);
     return nullptr;
 }

@@ -43,27 +43,22 @@ struct TextureTable {
     std::int32_t count = 0;
     std::array<std::unique_ptr<TextureEntry>, kMaxTextures> items;
 };
-extern TextureTable gTextures;
-
-// Empties the table: done once at start-up, before the script is compiled
-// (and by tests). GL texture names of dropped entries are not deleted.
-void ResetTextures();
 
 // Index of the first entry whose name equals `name` byte for byte, or -1.
-int FindTexture(std::string_view name);
+int FindTexture(TextureTable& textures, std::string_view name);
 
 // Index of the entry named `name`, creating it (and reading its file) when
 // there is none. A file that fails to read still gets its entry, without an
 // image, and is never tried again. Returns -1 (with a log line) only when the
 // table already holds kMaxTextures entries.
-int AcquireTexture(std::string_view name);
+int AcquireTexture(TextureTable& textures, std::string_view name);
 
 // The entry at `index`, or null for an index outside the table.
-TextureEntry* TextureAt(int index);
+TextureEntry* TextureAt(TextureTable& textures, int index);
 
 // Binds the entry's texture name to GL_TEXTURE_2D. Returns false, binding
 // nothing, for an index outside the table.
-bool BindTextureIndex(int index);
+bool BindTextureIndex(TextureTable& textures, int index);
 
 // Needs a current GL context. Gives `entry` the texture name `glTextureName`
 // and defines its mip-mapped image (none for an entry without an image),
@@ -71,17 +66,17 @@ bool BindTextureIndex(int index);
 void UploadTextureImage(TextureEntry& entry, unsigned int glTextureName);
 
 // Uploads entry `index` under a newly generated texture name, whether or not
-// it was uploaded before. Returns 0 (uploading nothing, with a log line when
+// it was uploaded before. False (uploading nothing, with a log line when
 // no GL context is current) for an index outside the table or without a
-// context, else 1.
-int UploadTextureAt(int index);
+// context, else true.
+[[nodiscard]] bool UploadTextureAt(TextureTable& textures, int index);
 
 // Uploads, in index order, every entry that has not been uploaded yet. Does
 // nothing (with a log line) while no GL context is current: the entries stay
 // pending for a later call.
-void UploadPendingTextures();
+void UploadPendingTextures(TextureTable& textures);
 
 // Script procedures.
-void* ProcTextureLoad(ParamBlock* params);     // (name) -> new int cell holding the index
-void* ProcTextureUpload(ParamBlock* params);   // (index)
-void* ProcTexturesUpload(ParamBlock* params);  // ()
+void* ProcTextureLoad(ProcContext& ctx, ParamBlock* params);     // (name) -> new int cell holding the index
+void* ProcTextureUpload(ProcContext& ctx, ParamBlock* params);   // (index)
+void* ProcTexturesUpload(ProcContext& ctx, ParamBlock* params);  // ()

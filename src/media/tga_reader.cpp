@@ -18,16 +18,16 @@ constexpr std::uint8_t kTgaTrueColour = 2;
 
 // A file that is no picture the reader takes: the log line, and the name's
 // warning with the same reason.
-int RefuseTga(std::string_view name, const std::string& reason)
+bool RefuseTga(std::string_view name, const std::string& reason)
 {
     Log() << "TGA " << name << " : " << reason << "\n";
     WarnData(name, reason);
-    return 0;
+    return false;
 }
 
 }  // namespace
 
-int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry)
+bool ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry)
 {
     ByteReader in(file);
     auto idLength = in.Read<std::uint8_t>();
@@ -72,12 +72,12 @@ int ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, Text
     entry.height = height;
     entry.bytesPerPixel = static_cast<std::uint8_t>(bytesPerPixel);
     entry.format = bytesPerPixel == 4 ? kTextureRgba : kTextureRgb;
-    return 1;
+    return true;
 }
 
-int LoadTgaTexture(TextureEntry& entry, std::string_view name)
+bool LoadTgaTexture(TextureEntry& entry, std::string_view name)
 {
     std::vector<std::uint8_t> file;
-    if (!LibLoadFile(name, file)) return 0;
+    if (!LibLoadFile(name, file)) return false;
     return ReadTgaImage(file, name, entry);
 }

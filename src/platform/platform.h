@@ -55,13 +55,13 @@ struct Platform {
     // RGBA frame buffer with destination alpha, 24-bit depth and a stencil
     // buffer, double-buffered where the surface allows, and makes its GL
     // context current. A full-screen mode that the display refuses becomes
-    // a window after asking (gDisplay.fullScreen then 0). 1, or 0 after a
-    // message box with nothing left open.
-    int (*openWindow)(const char* title, int width, int height);
+    // a window after asking (gDisplay.fullScreen then 0). True, or false
+    // after a message box with nothing left open.
+    bool (*openWindow)(const char* title, int width, int height);
     // Gives the open window a new GL context after releaseContext: the
-    // title and client size are set as asked (never full screen). 1, or 0
-    // after a message box with the window released.
-    int (*renewContext)(const char* title, int width, int height);
+    // title and client size are set as asked (never full screen). True, or
+    // false after a message box with the window released.
+    bool (*renewContext)(const char* title, int width, int height);
     // Deletes the GL context (every GL object goes with it) and keeps the
     // window. Safe without a context.
     void (*releaseContext)();

@@ -24,8 +24,8 @@ extern bool gSdlOffscreen;
 
 bool SdlHeadless();
 
-int SdlOpenWindow(const char* title, int width, int height);
-int SdlRenewContext(const char* title, int width, int height);
+[[nodiscard]] bool SdlOpenWindow(const char* title, int width, int height);
+[[nodiscard]] bool SdlRenewContext(const char* title, int width, int height);
 void SdlReleaseContext();
 void SdlReleaseWindow();
 void SdlSwapBuffers();

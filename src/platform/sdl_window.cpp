@@ -32,11 +32,11 @@ void ShowFailure(const char* message, const char* caption, BoxIcon icon, const s
 }
 
 // A failed step: everything is released first, then the message is shown.
-int CreationFailed(const char* message, const std::string& reason)
+bool CreationFailed(const char* message, const std::string& reason)
 {
     SdlReleaseWindow();
     ShowFailure(message, kErrorCaption, BoxIcon::Exclamation, reason);
-    return 0;
+    return false;
 }
 
 // SDL sizes are minimums: 8 bits a channel, with destination alpha for the
@@ -72,19 +72,19 @@ bool FullScreenModeInForce(int width, int height)
 
 // The window's GL context, made current, and the window raised. 1, or 0
 // after releasing everything and showing the failure.
-int CreateGLContext()
+bool CreateGLContext()
 {
     gSdlWindow.glContext = SDL_GL_CreateContext(gSdlWindow.window);
     if (!gSdlWindow.glContext) return CreationFailed("Can't Create A GL Rendering Context.", LoggedSdlReason());
     if (SDL_GL_MakeCurrent(gSdlWindow.window, gSdlWindow.glContext) != 0)
         return CreationFailed("Can't Activate The GL Rendering Context.", std::string("SDL: ") + SDL_GetError());
     SDL_RaiseWindow(gSdlWindow.window);
-    return 1;
+    return true;
 }
 
 }  // namespace
 
-int SdlOpenWindow(const char* title, int width, int height)
+bool SdlOpenWindow(const char* title, int width, int height)
 {
     std::string refused;
     if (gSdlWindow.videoStarted) {
@@ -99,7 +99,7 @@ int SdlOpenWindow(const char* title, int width, int height)
     }
     if (!refused.empty()) {
         ShowFailure("Failed To Register The Window Class.", kErrorCaption, BoxIcon::Exclamation, refused);
-        return 0;
+        return false;
     }
     gSdlWindow.videoStarted = true;
     // The show never lets the screen saver or monitor power-down start.
@@ -123,7 +123,7 @@ int SdlOpenWindow(const char* title, int width, int height)
         if (!SdlAskYesNo("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
                          "")) {
             SdlReleaseWindow();
-            return 0;
+            return false;
         }
         SDL_SetWindowFullscreen(gSdlWindow.window, 0);
         gDisplay.fullScreen = 0;
@@ -134,7 +134,7 @@ int SdlOpenWindow(const char* title, int width, int height)
     return CreateGLContext();
 }
 
-int SdlRenewContext(const char* title, int width, int height)
+bool SdlRenewContext(const char* title, int width, int height)
 {
     SDL_SetWindowTitle(gSdlWindow.window, title);
     int shownWidth = 0, shownHeight = 0;

@@ -5,7 +5,7 @@
 
 #include "common/log.h"
 #include "player/font_module.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 
 #include <GL/gl.h>
 
@@ -46,8 +46,8 @@ void CompileGlyph(unsigned int list, const FontGlyph& glyph)
 
 void BuildFont()
 {
-    gFont.base = glGenLists(kCharCount);
-    if (gFont.base == 0) return;
+    gRun.font.base = glGenLists(kCharCount);
+    if (gRun.font.base == 0) return;
     std::vector<FontGlyph> glyphs;
     if (!RenderFont(glyphs)) return;
     // Glyph rows are packed to whole bytes; the unpacking is taken in when
@@ -60,15 +60,15 @@ void BuildFont()
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     for (int c = 0; c < kCharCount; ++c) {
         const FontGlyph& glyph = glyphs[static_cast<std::size_t>(c)];
-        if (glyph.rendered) CompileGlyph(gFont.base + static_cast<unsigned int>(c), glyph);
+        if (glyph.rendered) CompileGlyph(gRun.font.base + static_cast<unsigned int>(c), glyph);
     }
     glPopClientAttrib();
-    gFont.advance = glyphs['M' - kFirstChar].advance;
+    gRun.font.advance = glyphs['M' - kFirstChar].advance;
 }
 
 void KillFont()
 {
-    if (gFont.base == 0) return;
-    glDeleteLists(gFont.base, kCharCount);
-    gFont = FontState{};
+    if (gRun.font.base == 0) return;
+    glDeleteLists(gRun.font.base, kCharCount);
+    gRun.font = FontState{};
 }

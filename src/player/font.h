@@ -1,5 +1,5 @@
 // The show's bitmap font: 96 display lists, one per character code 32 to
-// 127, starting at gFont.base. Bold, monospaced, 24 pixels high.
+// 127, starting at gRun.font.base. Bold, monospaced, 24 pixels high.
 #pragma once
 
 // Generates the 96 lists and fills them with the glyphs of the font that

@@ -4,7 +4,7 @@
 
 #include "common/log.h"
 #include "platform/platform.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "render/gl_extensions.h"
 
 #include <GL/glu.h>
@@ -15,34 +15,34 @@ namespace {
 
 // The start-up GL state for a client area of width x height in the context
 // just made current. 1, or 0 after releasing everything and showing why.
-int StartGL(int width, int height)
+bool StartGL(int width, int height)
 {
     ResizeGL(width, height);
-    if (InitGL()) return 1;
+    if (InitGL()) return true;
     ReleaseGLWindow();
     const char* message = "Initialization Failed.";
     gPlatform->showMessage(message, "ERROR", BoxIcon::Exclamation,
                            std::string(message) + " (the OpenGL driver offers no multitexturing)");
-    return 0;
+    return false;
 }
 
 }  // namespace
 
-int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen)
+bool CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen)
 {
     (void)depth;  // every depth gets 8-bit channels
     // A window kept without its context is a preview reloading its show.
     if (gPlatform->hasWindow() && !gPlatform->hasContext()) return RenewGLContext(title, width, height);
     // A preview plays in a window, whatever the script asks for.
-    gDisplay.fullScreen = fullScreen && !gPlatform->headless() && !gPlayer.options.preview ? 1 : 0;
-    if (!gPlatform->openWindow(title, width, height)) return 0;
+    gDisplay.fullScreen = fullScreen && !gPlatform->headless() && !gRun.player.options.preview ? 1 : 0;
+    if (!gPlatform->openWindow(title, width, height)) return false;
     return StartGL(width, height);
 }
 
-int RenewGLContext(const char* title, int width, int height)
+bool RenewGLContext(const char* title, int width, int height)
 {
     gDisplay.fullScreen = 0;
-    if (!gPlatform->renewContext(title, width, height)) return 0;
+    if (!gPlatform->renewContext(title, width, height)) return false;
     return StartGL(width, height);
 }
 
@@ -63,11 +63,11 @@ void ResizeGL(int width, int height)
     glLoadIdentity();
 }
 
-int InitGL()
+bool InitGL()
 {
     if (!LoadMultitexture(gPlatform->glProcAddress)) {
         Log() << "ERROR : Multitexturing NOT suported\n";
-        return 0;
+        return false;
     }
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
@@ -88,7 +88,7 @@ int InitGL()
     // The letterbox: the show draws into the middle three quarters; the bars
     // of one eighth at top and bottom stay black (only Clear reaches them).
     glScissor(0, gDisplay.displayHeight / 8, gDisplay.displayWidth, gDisplay.displayHeight * 3 / 4);
-    return 1;
+    return true;
 }
 
 void ReleaseGLWindow()

@@ -10,26 +10,26 @@
 // Opens the window (client area exactly width x height, centred; or full
 // screen in that display mode) with an RGBA, double-buffered frame buffer
 // with destination alpha, 24-bit depth and a stencil buffer, makes its GL
-// context current and sets the start-up GL state. Returns 1, or 0 after a
+// context current and sets the start-up GL state. True, or false after a
 // message box (nothing is left open then). Headless, and in a preview, full
 // screen is ignored.
-int CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen);
+[[nodiscard]] bool CreateGLWindow(const char* title, int width, int height, int depth, bool fullScreen);
 
 // Gives the open window a new GL context after ReleaseGLContext: the title
 // and client size are set as asked (full screen is not), then the context
 // is made as CreateGLWindow makes it. CreateGLWindow does this itself when
 // the window is open without a context, so a preview's reloaded script
-// that calls CreateWin reuses its window. 1, or 0 as CreateGLWindow fails
+// that calls CreateWin reuses its window. True, or false as CreateGLWindow fails
 // (the window is released then).
-int RenewGLContext(const char* title, int width, int height);
+[[nodiscard]] bool RenewGLContext(const char* title, int width, int height);
 
 // Deletes the GL context and keeps the window: every GL object (textures,
 // display lists) and all GL state go with it. Safe without a context.
 void ReleaseGLContext();
 
 // The start-up GL state, the three black frames and the letterbox scissor
-// band of displayWidth x displayHeight. 1, or 0 without GL_ARB_multitexture.
-int InitGL();
+// band of displayWidth x displayHeight. True, or false without GL_ARB_multitexture.
+[[nodiscard]] bool InitGL();
 
 // Viewport and a 45 degree perspective for width x height (height 0 counts as 1).
 void ResizeGL(int width, int height);

@@ -4,7 +4,7 @@
 
 #include "player/demo_clock.h"
 #include "player/overlay_drawing.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 
 #include <GL/gl.h>
 
@@ -82,8 +82,8 @@ void DrawText(const std::string& text, int x, int y)
 
 int HudColumns(int width)
 {
-    if (gFont.advance <= 0.0f) return std::max(width, 1);
-    return std::max(1, static_cast<int>((static_cast<float>(width - 2 * kMargin)) / gFont.advance));
+    if (gRun.font.advance <= 0.0f) return std::max(width, 1);
+    return std::max(1, static_cast<int>((static_cast<float>(width - 2 * kMargin)) / gRun.font.advance));
 }
 
 std::vector<HudLine> HudLines(const HudFacts& facts, int columns)
@@ -111,13 +111,13 @@ int HudBandHeight(std::size_t lineCount)
 
 void DrawHud(const std::vector<HudLine>& lines, int width, int height)
 {
-    if (gFont.base == 0 || lines.empty()) return;
+    if (gRun.font.base == 0 || lines.empty()) return;
     BeginOverlayDrawing(width, height);
     // The band hides whatever the show left there: a show that never clears
     // its letterbox bars would otherwise keep every earlier frame's text.
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glRecti(0, height - HudBandHeight(lines.size()), width, height);
-    glListBase(gFont.base - kFirstChar);
+    glListBase(gRun.font.base - kFirstChar);
     int y = height - kMargin - kAscent;
     for (const HudLine& line : lines) {
         glColor4f(0.0f, 0.0f, 0.0f, 1.0f);

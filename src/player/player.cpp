@@ -11,16 +11,18 @@
 #include "media/textures.h"
 #include "platform/platform.h"
 #include "player/engine_procedures.h"
+#include "player/new_show.h"
 #include "player/font.h"
 #include "player/frame_image.h"
 #include "player/gl_window.h"
 #include "player/preview.h"
 #include "player/profiler.h"
 #include "player/recording.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "render/render_state.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
+#include "script/show.h"
 #include "script/timeline.h"
 
 #include <algorithm>
@@ -59,7 +61,7 @@ void AnchorCommandLinePaths(PlayOptions& options)
 // B, or when the frame could not be written.
 bool CapturePngFrame(int frame)
 {
-    const RecordPlan& plan = gPlayer.plan;
+    const RecordPlan& plan = gRun.player.plan;
     if (plan.pngDir.empty()) return true;
     if (frame >= plan.firstPng && frame <= plan.lastPng) {
         char name[32];
@@ -70,7 +72,7 @@ bool CapturePngFrame(int frame)
         if (!WritePngRGB((fs::path(plan.pngDir) / name).string(), gDisplay.displayWidth, gDisplay.displayHeight, rgb,
                          error)) {
             std::fprintf(stderr, "miraveld: %s\n", error.c_str());
-            gPlayer.outputFailed = true;
+            gRun.player.outputFailed = true;
             return false;
         }
     }
@@ -83,8 +85,8 @@ bool CapturePngFrame(int frame)
 // time's limit ends it; both count from the capture's first frame.
 bool CaptureLengthReached(int frame)
 {
-    int run = frame + 1 - gPlayer.firstFrame;
-    int seconds = gPlayer.plan.seconds;
+    int run = frame + 1 - gRun.player.firstFrame;
+    int seconds = gRun.player.plan.seconds;
     return seconds > 0 ? run >= seconds * kCaptureRate : run >= CaptureFrameTotal();
 }
 
@@ -92,7 +94,7 @@ bool CaptureLengthReached(int frame)
 // frame `frame`.
 int SecondsToReach(int frame)
 {
-    return (frame + 1 - gPlayer.firstFrame + kCaptureRate - 1) / kCaptureRate;
+    return (frame + 1 - gRun.player.firstFrame + kCaptureRate - 1) / kCaptureRate;
 }
 
 // What ended a capture run after frame `lastFrame`, for the frames of
@@ -100,17 +102,17 @@ int SecondsToReach(int frame)
 std::string CaptureEndText(int lastFrame, int wanted)
 {
     char text[200];
-    int seconds = gPlayer.plan.seconds;
-    if (gPlayer.timelineOver)
+    int seconds = gRun.player.plan.seconds;
+    if (gRun.player.timelineOver)
         std::snprintf(text, sizeof text, "the show ends at frame %d (%.2f s)", lastFrame,
                       static_cast<double>(CaptureFrameTime(lastFrame)));
     else if (seconds > 0 && CaptureLengthReached(lastFrame))
         std::snprintf(text, sizeof text, "--record-seconds %d ends the capture at frame %d", seconds, lastFrame);
-    else if (CaptureLengthReached(lastFrame) && gPlayer.firstFrame > 0)
+    else if (CaptureLengthReached(lastFrame) && gRun.player.firstFrame > 0)
         std::snprintf(text, sizeof text,
                       "the capture ends at frame %d (its %g-second limit from frame %d; --record-seconds %d "
                       "reaches frame %d)",
-                      lastFrame, static_cast<double>(kCaptureEndSeconds), gPlayer.firstFrame, SecondsToReach(wanted),
+                      lastFrame, static_cast<double>(kCaptureEndSeconds), gRun.player.firstFrame, SecondsToReach(wanted),
                       wanted);
     else if (CaptureLengthReached(lastFrame))
         std::snprintf(text, sizeof text,
@@ -125,9 +127,9 @@ std::string CaptureEndText(int lastFrame, int wanted)
 // it reached none of them: nothing was written.
 bool ReportFramesNotDrawn()
 {
-    const RecordPlan& plan = gPlayer.plan;
-    int lastDrawn = gPlayer.capturedFrames - 1;
-    if (plan.pngDir.empty() || gPlayer.outputFailed || lastDrawn >= plan.lastPng) return true;
+    const RecordPlan& plan = gRun.player.plan;
+    int lastDrawn = gRun.player.capturedFrames - 1;
+    if (plan.pngDir.empty() || gRun.player.outputFailed || lastDrawn >= plan.lastPng) return true;
     std::string end = CaptureEndText(lastDrawn, plan.lastPng);
     if (lastDrawn < plan.firstPng) {
         std::fprintf(stderr, "miraveld: --frames %d-%d: nothing written: %s\n", plan.firstPng, plan.lastPng,
@@ -145,77 +147,77 @@ bool ReportFramesNotDrawn()
 int StartupFailed(const char* message)
 {
     if (message) std::fprintf(stderr, "miraveld: %s\n", message);
-    ResetProfiler();  // no profile of a show that never ran
+    ProfilerAbandon();  // no profile of a show that never ran
     CaptureClose();
     ReleaseGLWindow();
-    return gPlayer.quit.requested ? gPlayer.quit.exitCode : 1;
+    return gRun.player.quit.requested ? gRun.player.quit.exitCode : 1;
 }
 
 }  // namespace
 
-int BuildShow()
+bool BuildShow()
 {
     const LibLoading loading;  // the archive's key schedule lives until the show is built
-    RegisterEngineProcedures();
-    // The texture table exists, empty, before the script is compiled.
-    ResetTextures();
-    ResetRenderState();
-    if (CompileScript("script.txt") != 0) return 0;
-    if (!BuildTimeline()) {
+    // The show before replaces nothing of the new one: it goes whole.
+    gRun.show = NewShow();
+    Show& show = *gRun.show;
+    RegisterEngineProcedures(show.script);
+    if (!CompileScript(show, "script.txt")) return false;
+    if (!BuildTimeline(show)) {
         std::fprintf(stderr, "miraveld: %s\n", kTimelineOverflow);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int DemoInit()
+bool DemoInit()
 {
-    if (!BuildShow()) return 0;
+    if (!BuildShow()) return false;
     Log() << "Returning from Demoinit\n";
-    return 1;
+    return true;
 }
 
 namespace {
 
 // The timeline at `time` (seconds), measured call by call under --profile.
-int RunShowTimeline(float time)
+bool RunShowTimeline(float time)
 {
-    if (!gProfiler.active) return RunTimeline(time * 100.0f);
-    ProfileFrameBegin(gPlayer.plan.fixedStep ? gPlayer.capturedFrames : gProfiler.framesMeasured);
-    int result = RunTimeline(time * 100.0f);
-    ProfileFrameEnd();
-    return result;
+    if (!gRun.profiler.active) return RunTimeline(*gRun.show, time * 100.0f);
+    ProfileFrameBegin(gRun.player.plan.fixedStep ? gRun.player.capturedFrames : gRun.profiler.framesMeasured);
+    bool covered = RunTimeline(*gRun.show, time * 100.0f, ProfileCall);
+    ProfileFrameEnd(time * 100.0f);
+    return covered;
 }
 
 }  // namespace
 
 bool RunFrame(float& time)
 {
-    if (!gPlayer.plan.fixedStep) {
-        time = static_cast<float>(gClock.Seconds());
-        return RunShowTimeline(time) != 0;
+    if (!gRun.player.plan.fixedStep) {
+        time = static_cast<float>(gRun.clock.Seconds());
+        return RunShowTimeline(time);
     }
-    int result = RunShowTimeline(time);
-    gPlayer.timelineOver = result == 0;
+    bool covered = RunShowTimeline(time);
+    gRun.player.timelineOver = !covered;
     time += kCaptureFrameStep;
-    int frame = gPlayer.capturedFrames++;
+    int frame = gRun.player.capturedFrames++;
     if (CaptureLengthReached(frame)) gPlatform->postQuit();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
-    return result != 0;
+    return covered;
 }
 
 void HandleInputEvent(const PlatformEvent& event)
 {
     switch (event.kind) {
     // Frames stop while the window is minimised and resume when it is back.
-    case PlatformEventKind::Minimized: gInput.appActive = false; break;
-    case PlatformEventKind::Restored: gInput.appActive = true; break;
+    case PlatformEventKind::Minimized: gRun.input.appActive = false; break;
+    case PlatformEventKind::Restored: gRun.input.appActive = true; break;
     case PlatformEventKind::KeyDown:
     case PlatformEventKind::KeyUp:
-        if (event.key <= 0 || event.key >= static_cast<int>(gInput.keyState.size())) break;
-        gInput.keyState[event.key] = event.kind == PlatformEventKind::KeyDown ? 1 : 0;
-        if (event.kind == PlatformEventKind::KeyDown) gInput.keyPressed[event.key] = 1;
+        if (event.key <= 0 || event.key >= static_cast<int>(gRun.input.keyState.size())) break;
+        gRun.input.keyState[event.key] = event.kind == PlatformEventKind::KeyDown ? 1 : 0;
+        if (event.kind == PlatformEventKind::KeyDown) gRun.input.keyPressed[event.key] = 1;
         break;
     default: break;
     }
@@ -224,8 +226,8 @@ void HandleInputEvent(const PlatformEvent& event)
 bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
 {
     exitCode = 1;
-    gPlayer.options = commandLine;
-    PlayOptions& options = gPlayer.options;
+    gRun.player.options = commandLine;
+    PlayOptions& options = gRun.player.options;
     AnchorCommandLinePaths(options);
     // A preview plays in a window with the dialog's presets.
     if (options.preview) {
@@ -260,26 +262,26 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
     }
 
     // A capture from --start-at begins at its frame, as a whole run reaches it.
-    gPlayer.firstFrame = options.startAt ? CaptureFrameAt(*options.startAt) : 0;
-    gPlayer.capturedFrames = gPlayer.firstFrame;
+    gRun.player.firstFrame = options.startAt ? CaptureFrameAt(*options.startAt) : 0;
+    gRun.player.capturedFrames = gRun.player.firstFrame;
     // A quit request (Cancel in a dialog) stopped the compilation.
-    if (!DemoInit() || gPlayer.quit.requested) {
+    if (!DemoInit() || gRun.player.quit.requested) {
         exitCode = StartupFailed(nullptr);
         return false;
     }
     // Without Dialog() in the script, the command line alone plans the recording.
-    if (!gPlayer.planned) {
-        gPlayer.plan = PlanRecording(options, std::nullopt, gPlatform->headless());
-        gPlayer.planned = true;
+    if (!gRun.player.planned) {
+        gRun.player.plan = PlanRecording(options, std::nullopt, gPlatform->headless());
+        gRun.player.planned = true;
     }
     // --record records whether or not the script asked for the dialog.
-    if (gPlayer.plan.video && !gCapture.attempted) CaptureSetup();
+    if (gRun.player.plan.video && !gRun.capture.attempted) CaptureSetup();
     CaptureStart();
 
     Log() << "Musicinit\n";
     // Nothing is heard of a show played headless or recorded (--record-music
     // takes the sound from the file): a missing audio device goes unsaid.
-    MusicInit(gPlatform->openAudio, !gPlatform->headless() && !gPlayer.plan.fixedStep);
+    MusicInit(*gRun.show->music, gPlatform->openAudio, !gPlatform->headless() && !gRun.player.plan.fixedStep);
     if (!gDisplay.windowReady) {
         exitCode = StartupFailed("no window was created (the script must call CreateWin)");
         return false;
@@ -288,46 +290,46 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
     Log() << "Building fonts\n";
     BuildFont();
     Log() << "Setting timer\n";
-    gClock.Start();
+    gRun.clock.Start();
     Log() << "Strting music\n";
     // --start-at moves the clock's start and the music with it.
-    double startTime = options.startAt.value_or(gMusicSettings.startSeconds);
+    double startTime = options.startAt.value_or(gRun.show->music->startSeconds);
     if (options.startAt)
-        MusicPlayAt(startTime);
+        MusicPlayAt(*gRun.show->music, startTime);
     else
-        MusicStart();
+        MusicStart(*gRun.show->music);
     Log() << "Reseting timer\n";
-    gClock.Reset(startTime);
+    gRun.clock.Reset(startTime);
     if (options.preview) StartPreview();
 
-    gPlayer.frameTime = gPlayer.plan.fixedStep ? CaptureFrameTime(gPlayer.firstFrame) : 0.0f;
+    gRun.player.frameTime = gRun.player.plan.fixedStep ? CaptureFrameTime(gRun.player.firstFrame) : 0.0f;
     exitCode = 0;
     return true;
 }
 
 bool PlayerStep()
 {
-    const PlayOptions& options = gPlayer.options;
+    const PlayOptions& options = gRun.player.options;
     PlatformEvent event;
     while (gPlatform->pollEvent(event)) {
         if (event.kind == PlatformEventKind::Quit) return false;
         HandleInputEvent(event);
         if (options.preview) PreviewHandleEvent(event);
         // A key that moved a paused preview gets its frame before the next key.
-        if (options.preview && gPreview.frameDue) break;
+        if (options.preview && gRun.preview.frameDue) break;
     }
-    if (gPlayer.quit.requested) return false;
+    if (gRun.player.quit.requested) return false;
     // The frame of the step that sees Escape is still run and shown. A tap
     // since the last frame counts, even if the key is up again.
-    bool quit = gInput.keyState[kEscape] || gInput.keyPressed[kEscape];
-    gInput.keyPressed = {};
-    if (gInput.appActive) {
+    bool quit = gRun.input.keyState[kEscape] || gRun.input.keyPressed[kEscape];
+    gRun.input.keyPressed = {};
+    if (gRun.input.appActive) {
         if (options.preview) {
-            PreviewFrame(gPlayer.frameTime);
+            PreviewFrame(gRun.player.frameTime);
         } else {
-            if (!RunFrame(gPlayer.frameTime)) quit = true;
+            if (!RunFrame(gRun.player.frameTime)) quit = true;
             // Music that begins after a later start waits for its time.
-            if (options.startAt && !gPlayer.plan.fixedStep) MusicFollow(gPlayer.frameTime);
+            if (options.startAt && !gRun.player.plan.fixedStep) MusicFollow(*gRun.show->music, gRun.player.frameTime);
         }
     }
     SwapWindowBuffers();
@@ -336,13 +338,13 @@ bool PlayerStep()
 
 bool PlayerIdle()
 {
-    return gPlayer.options.preview && PreviewHolding();
+    return gRun.player.options.preview && PreviewHolding();
 }
 
 int PlayerEnd()
 {
-    if (gPlayer.options.preview) StopPreview();
-    MusicStop();
+    if (gRun.player.options.preview) StopPreview();
+    MusicStop(*gRun.show->music);
     KillFont();
     CaptureClose();
     ReleaseGLWindow();
@@ -351,10 +353,10 @@ int PlayerEnd()
     std::string error;
     if (!ProfilerFinish(error)) {
         std::fprintf(stderr, "miraveld: %s\n", error.c_str());
-        gPlayer.outputFailed = true;
+        gRun.player.outputFailed = true;
     }
-    int exitCode = gPlayer.outputFailed || !framesWritten ? 1 : 0;
-    return gPlayer.quit.requested ? std::max(exitCode, gPlayer.quit.exitCode) : exitCode;
+    int exitCode = gRun.player.outputFailed || !framesWritten ? 1 : 0;
+    return gRun.player.quit.requested ? std::max(exitCode, gRun.player.quit.exitCode) : exitCode;
 }
 
 int RunPlayer(const PlayOptions& options)

@@ -44,13 +44,13 @@ void HandleInputEvent(const PlatformEvent& event);
 
 // The first half of start-up, once the show is open (datalib/open_show.h):
 // BuildShow and its log line.
-int DemoInit();
+[[nodiscard]] bool DemoInit();
 
-// The show from its script: procedures, texture table, render state, the
-// script (which runs `.init`) and the timeline. 1, or 0 when the script does
+// A fresh show from the script, in place of the run's show: its procedures,
+// the script (which runs `.init`) and the timeline. True, or false when the script does
 // not compile, its `.init` asked the run to end (RequestQuit), or its calls
 // do not fit the timeline (kTimelineOverflow on standard error).
-int BuildShow();
+[[nodiscard]] bool BuildShow();
 constexpr const char* kTimelineOverflow = "the script's timed calls do not fit the timeline";
 
 // One frame at show time `time` (seconds; advanced by 0.04 in a recording's

@@ -13,7 +13,7 @@
 #include "player/hud.h"
 #include "player/overlay_drawing.h"
 #include "player/player.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/timeline.h"
@@ -47,14 +47,14 @@ constexpr std::size_t kSwapChainLength = std::tuple_size_v<decltype(PreviewState
 // call, and the music file.
 void WatchShowFiles(bool startAgain)
 {
-    FileWatch& watch = gPreview.watch;
+    FileWatch& watch = gRun.preview.watch;
     if (watch.descriptor < 0) return;
     if (startAgain) {
         ForgetWatchedFiles(watch);
         // Even a script that comes from the archive: a loose one made now wins.
         WatchFile(watch, kScriptName);
-        if (gMusicSettings.enabled)
-            if (auto music = ResolveLooseName(gMusicSettings.fileName)) WatchFile(watch, *music);
+        if (gRun.show->music->enabled)
+            if (auto music = ResolveLooseName(gRun.show->music->fileName)) WatchFile(watch, *music);
     }
     for (const auto& file : TakeLooseFilesRead()) WatchFile(watch, file);
 }
@@ -63,28 +63,28 @@ void WatchShowFiles(bool startAgain)
 void NoteNewWarnings()
 {
     const std::vector<DataWarning>& data = DataWarnings();
-    if (data.size() > gPreview.dataWarningsSeen) {
-        gPreview.lastWarning = "WARNING: " + data.back().name + ": " + data.back().reason;
-        gPreview.dataWarningsSeen = data.size();
+    if (data.size() > gRun.preview.dataWarningsSeen) {
+        gRun.preview.lastWarning = "WARNING: " + data.back().name + ": " + data.back().reason;
+        gRun.preview.dataWarningsSeen = data.size();
     }
-    const std::vector<CompilerWarning>& script = gCompiler.warnings;
-    if (script.size() > gPreview.compilerWarningsSeen) {
-        gPreview.lastWarning = std::string(kScriptName) + ":" + std::to_string(script.back().line) +
+    const std::vector<CompilerWarning>& script = gRun.show->compiler.warnings;
+    if (script.size() > gRun.preview.compilerWarningsSeen) {
+        gRun.preview.lastWarning = std::string(kScriptName) + ":" + std::to_string(script.back().line) +
                                ": warning: " + script.back().message;
-        gPreview.compilerWarningsSeen = script.size();
+        gRun.preview.compilerWarningsSeen = script.size();
     }
 }
 
 void CountFrame()
 {
     auto now = std::chrono::steady_clock::now();
-    ++gPreview.fpsFrames;
-    auto elapsed = now - gPreview.fpsCountStart;
+    ++gRun.preview.fpsFrames;
+    auto elapsed = now - gRun.preview.fpsCountStart;
     if (elapsed < kFpsPeriod) return;
-    gPreview.framesPerSecond =
-        static_cast<float>(gPreview.fpsFrames / std::chrono::duration<double>(elapsed).count());
-    gPreview.fpsFrames = 0;
-    gPreview.fpsCountStart = now;
+    gRun.preview.framesPerSecond =
+        static_cast<float>(gRun.preview.fpsFrames / std::chrono::duration<double>(elapsed).count());
+    gRun.preview.fpsFrames = 0;
+    gRun.preview.fpsCountStart = now;
 }
 
 // What the HUD reports for the frame just drawn at `time`.
@@ -92,19 +92,19 @@ HudFacts CurrentHudFacts(float time)
 {
     HudFacts facts;
     facts.showTime = time;
-    facts.paused = gPreview.paused;
-    facts.partCount = static_cast<int>(gTimeline.parts.size());
-    int active = gTimeline.activePart;
+    facts.paused = gRun.preview.paused;
+    facts.partCount = static_cast<int>(gRun.show->timeline.parts.size());
+    int active = gRun.show->timeline.activePart;
     if (active < facts.partCount) {
         facts.part = active;
-        facts.partStart = active > 0 ? gTimeline.parts[active - 1]->end : gTimeline.firstStart;
-        const Part& part = *gTimeline.parts[active];
+        facts.partStart = active > 0 ? gRun.show->timeline.parts[active - 1]->end : gRun.show->timeline.firstStart;
+        const Part& part = *gRun.show->timeline.parts[active];
         facts.partEnd = part.end;
         for (int i = 0; i < part.callCount; ++i) facts.calls.emplace_back(part.calls[i]->name);
     }
-    facts.framesPerSecond = gPreview.framesPerSecond;
-    facts.reloadError = gPreview.reloadError;
-    facts.warning = gPreview.lastWarning;
+    facts.framesPerSecond = gRun.preview.framesPerSecond;
+    facts.reloadError = gRun.preview.reloadError;
+    facts.warning = gRun.preview.lastWarning;
     return facts;
 }
 
@@ -115,33 +115,33 @@ void ReloadFailed(const std::string& error, bool printed, const char* outcome)
 {
     if (!printed) std::fprintf(stderr, "miraveld: %s\n", error.c_str());
     std::fprintf(stderr, "miraveld: reload: %s\n", outcome);
-    gPreview.reloadError = error;
-    gPreview.hudShown = true;
+    gRun.preview.reloadError = error;
+    gRun.preview.hudShown = true;
 }
 
 // Why BuildShow failed: the compiler's report, else the timeline's.
 std::string BuildError()
 {
-    if (!gCompiler.lastError.empty())
-        return std::string(kScriptName) + ":" + std::to_string(gCompiler.lastErrorLine) + ": " + gCompiler.lastError;
+    if (!gRun.show->compiler.lastError.empty())
+        return std::string(kScriptName) + ":" + std::to_string(gRun.show->compiler.lastErrorLine) + ": " + gRun.show->compiler.lastError;
     return kTimelineOverflow;
 }
 
-// Every subsystem back to its start-up state, the old show's GL objects
-// gone with its context (the window stays for CreateWin to reuse).
+// Before the show is built afresh: its music stopped, its GL objects gone
+// with its context (the window stays for CreateWin to reuse), the display
+// and the HUD's notes at their start. BuildShow then replaces the show.
 void ResetForReload()
 {
+    MusicStop(*gRun.show->music);
     KillFont();
     ReleaseGLContext();
-    ResetEngineState();
-    ResetDataWarnings();
     gDisplay = DisplaySettings{};
-    gPreview.lastWarning.clear();
-    gPreview.dataWarningsSeen = 0;
-    gPreview.compilerWarningsSeen = 0;
+    gRun.preview.lastWarning.clear();
+    gRun.preview.dataWarningsSeen = 0;
+    gRun.preview.compilerWarningsSeen = 0;
     // The picture's texture went with the context; the new one starts black.
-    gPreview.picture = FramePicture{};
-    gPreview.hudBandRows = {};
+    gRun.preview.picture = FramePicture{};
+    gRun.preview.hudBandRows = {};
     TakeLooseFilesRead();
 }
 
@@ -150,14 +150,14 @@ void ResetForReload()
 // them (or draws over what it left) never meets an earlier frame's text.
 void ClearEarlierHudBands()
 {
-    int rows = *std::max_element(gPreview.hudBandRows.begin(), gPreview.hudBandRows.end());
+    int rows = *std::max_element(gRun.preview.hudBandRows.begin(), gRun.preview.hudBandRows.end());
     if (rows > 0 && gPlatform->hasContext()) ClearTopRows(rows, gDisplay.displayWidth, gDisplay.displayHeight);
 }
 
 // After a frame: the band it got (0 for none) becomes the newest one.
 void NoteHudBand(int rows)
 {
-    auto& bands = gPreview.hudBandRows;
+    auto& bands = gRun.preview.hudBandRows;
     std::copy_backward(bands.begin(), bands.end() - 1, bands.end());
     bands.front() = rows;
 }
@@ -167,21 +167,21 @@ void NoteHudBand(int rows)
 void DrawShowFrame(float& time)
 {
     time = PreviewShowTime();
-    if (!gTimeline.parts.empty() && static_cast<double>(time * 100.0f) >= gTimeline.parts.back()->end) {
+    if (!gRun.show->timeline.parts.empty() && static_cast<double>(time * 100.0f) >= gRun.show->timeline.parts.back()->end) {
         PreviewSetPaused(true);
         PreviewSeekTo(PreviewLastTime());
         time = PreviewShowTime();
     }
     ClearEarlierHudBands();
     // Without parts nothing would draw over what the window last held.
-    if (gTimeline.parts.empty() && gPlatform->hasContext())
+    if (gRun.show->timeline.parts.empty() && gPlatform->hasContext())
         ClearTopRows(gDisplay.displayHeight, gDisplay.displayWidth, gDisplay.displayHeight);
-    RunTimeline(time * 100.0f);
-    MusicFollow(time);
-    gPreview.frameDue = false;
-    gPreview.frameDrawn = true;
-    gPreview.shownTime = time;
-    if (gPlatform->hasContext()) KeepFramePicture(gPreview.picture, gDisplay.displayWidth, gDisplay.displayHeight);
+    RunTimeline(*gRun.show, time * 100.0f);
+    MusicFollow(*gRun.show->music, time);
+    gRun.preview.frameDue = false;
+    gRun.preview.frameDrawn = true;
+    gRun.preview.shownTime = time;
+    if (gPlatform->hasContext()) KeepFramePicture(gRun.preview.picture, gDisplay.displayWidth, gDisplay.displayHeight);
 }
 
 }  // namespace
@@ -207,8 +207,8 @@ PreviewKey PreviewKeyFor(int virtualKey, bool shift)
 
 float PreviewLastTime()
 {
-    if (gTimeline.parts.empty()) return 0.0f;
-    const std::int32_t end = gTimeline.parts.back()->end;
+    if (gRun.show->timeline.parts.empty()) return 0.0f;
+    const std::int32_t end = gRun.show->timeline.parts.back()->end;
     // Counted out as a capture counts: the timeline takes each time in
     // hundredths as the frame loop hands it over.
     float time = 0.0f;
@@ -235,12 +235,12 @@ float PreviewStepTarget(float now, int frames, float last)
 
 void StartPreview()
 {
-    StopFileWatch(gPreview.watch);
-    gPreview = PreviewState{};
-    gPreview.fpsCountStart = std::chrono::steady_clock::now();
-    if (!gPlayer.options.watch) return;
+    StopFileWatch(gRun.preview.watch);
+    gRun.preview = PreviewState{};
+    gRun.preview.fpsCountStart = std::chrono::steady_clock::now();
+    if (!gRun.player.options.watch) return;
     std::string error;
-    if (!StartFileWatch(gPreview.watch, error)) {
+    if (!StartFileWatch(gRun.preview.watch, error)) {
         std::fprintf(stderr, "miraveld: --watch: %s; reload with R\n", error.c_str());
         return;
     }
@@ -249,52 +249,52 @@ void StartPreview()
 
 void StopPreview()
 {
-    StopFileWatch(gPreview.watch);
+    StopFileWatch(gRun.preview.watch);
 }
 
 float PreviewShowTime()
 {
-    return gPreview.paused ? gPreview.pausedTime : static_cast<float>(gClock.Seconds());
+    return gRun.preview.paused ? gRun.preview.pausedTime : static_cast<float>(gRun.clock.Seconds());
 }
 
 void PreviewSetPaused(bool paused)
 {
-    if (paused == gPreview.paused) return;
+    if (paused == gRun.preview.paused) return;
     if (paused) {
         // The time of the picture on the screen, which the pause holds.
-        gPreview.pausedTime = gPreview.frameDrawn ? gPreview.shownTime : PreviewShowTime();
-        gPreview.paused = true;
-        MusicPause();
+        gRun.preview.pausedTime = gRun.preview.frameDrawn ? gRun.preview.shownTime : PreviewShowTime();
+        gRun.preview.paused = true;
+        MusicPause(*gRun.show->music);
         return;
     }
-    gPreview.paused = false;
-    gClock.Reset(gPreview.pausedTime);
-    MusicPlayAt(gPreview.pausedTime);
+    gRun.preview.paused = false;
+    gRun.clock.Reset(gRun.preview.pausedTime);
+    MusicPlayAt(*gRun.show->music, gRun.preview.pausedTime);
 }
 
 void PreviewSeekTo(double seconds)
 {
     seconds = PreviewSeekTarget(seconds, 0.0, PreviewLastTime());
-    if (gPreview.paused) {
-        gPreview.pausedTime = static_cast<float>(seconds);
-        gPreview.frameDue = true;
+    if (gRun.preview.paused) {
+        gRun.preview.pausedTime = static_cast<float>(seconds);
+        gRun.preview.frameDue = true;
         return;
     }
-    gClock.Reset(seconds);
-    MusicPlayAt(seconds);
+    gRun.clock.Reset(seconds);
+    MusicPlayAt(*gRun.show->music, seconds);
 }
 
 void PreviewStepFrames(int frames)
 {
     PreviewSetPaused(true);
-    gPreview.pausedTime = PreviewStepTarget(gPreview.pausedTime, frames, PreviewLastTime());
-    gPreview.frameDue = true;
+    gRun.preview.pausedTime = PreviewStepTarget(gRun.preview.pausedTime, frames, PreviewLastTime());
+    gRun.preview.frameDue = true;
 }
 
 bool PreviewHolding()
 {
-    if (!gPreview.paused || gPreview.frameDue || !gPreview.frameDrawn) return false;
-    const FramePicture& picture = gPreview.picture;
+    if (!gRun.preview.paused || gRun.preview.frameDue || !gRun.preview.frameDrawn) return false;
+    const FramePicture& picture = gRun.preview.picture;
     return !gPlatform->hasContext() || (picture.texture && picture.width == gDisplay.displayWidth &&
                                   picture.height == gDisplay.displayHeight);
 }
@@ -303,15 +303,15 @@ bool PreviewReload()
 {
     const float time = PreviewShowTime();
     std::string error;
-    if (!CheckScript(kScriptName, error)) {
+    if (!CheckScript(*gRun.show, kScriptName, error)) {
         ReloadFailed(error, true, "the show plays on as it was");
         return false;
     }
     std::string title = gPlatform->windowTitle();
     ResetForReload();
     // Whatever comes of it, the show's frame at the time is drawn anew.
-    gPreview.frameDue = true;
-    bool built = BuildShow() != 0;
+    gRun.preview.frameDue = true;
+    bool built = BuildShow();
     // BuildShow has said on standard error why it failed.
     bool printed = !built;
     error = built ? std::string() : BuildError();
@@ -331,17 +331,17 @@ bool PreviewReload()
     }
     gDisplay.fullScreen = 0;
     if (gPlatform->hasContext()) BuildFont();
-    MusicInit(gPlatform->openAudio, !gPlatform->headless());
-    if (!gPreview.paused) {
-        gClock.Reset(time);
-        MusicPlayAt(time);
+    MusicInit(*gRun.show->music, gPlatform->openAudio, !gPlatform->headless());
+    if (!gRun.preview.paused) {
+        gRun.clock.Reset(time);
+        MusicPlayAt(*gRun.show->music, time);
     }
     WatchShowFiles(true);
     if (!built) {
         ReloadFailed(error, printed, "the show is empty until the script is fixed and reloaded");
         return false;
     }
-    gPreview.reloadError.clear();
+    gRun.preview.reloadError.clear();
     std::fprintf(stderr, "miraveld: reloaded %s at %.2f s\n", kScriptName, static_cast<double>(time));
     return true;
 }
@@ -355,7 +355,7 @@ void PreviewHandleEvent(const PlatformEvent& event)
     switch (key.action) {
     case PreviewAction::None: break;
     case PreviewAction::TogglePause:
-        if (!repeat) PreviewSetPaused(!gPreview.paused);
+        if (!repeat) PreviewSetPaused(!gRun.preview.paused);
         break;
     case PreviewAction::Seek: PreviewSeekTo(PreviewShowTime() + key.seconds); break;
     case PreviewAction::SeekHome: PreviewSeekTo(0.0); break;
@@ -364,18 +364,18 @@ void PreviewHandleEvent(const PlatformEvent& event)
         if (!repeat) PreviewReload();
         break;
     case PreviewAction::ToggleHud:
-        if (!repeat) gPreview.hudShown = !gPreview.hudShown;
+        if (!repeat) gRun.preview.hudShown = !gRun.preview.hudShown;
         break;
     }
 }
 
 void PreviewFrame(float& time)
 {
-    if (FileWatchDue(gPreview.watch, std::chrono::steady_clock::now())) PreviewReload();
+    if (FileWatchDue(gRun.preview.watch, std::chrono::steady_clock::now())) PreviewReload();
     if (PreviewHolding()) {
         // Paused: no procedure runs; the picture they drew is shown again.
-        time = gPreview.shownTime;
-        if (gPlatform->hasContext()) DrawFramePicture(gPreview.picture, gDisplay.displayWidth, gDisplay.displayHeight);
+        time = gRun.preview.shownTime;
+        if (gPlatform->hasContext()) DrawFramePicture(gRun.preview.picture, gDisplay.displayWidth, gDisplay.displayHeight);
     } else {
         DrawShowFrame(time);
     }
@@ -383,10 +383,10 @@ void PreviewFrame(float& time)
     CountFrame();
     NoteNewWarnings();
     int band = 0;
-    if (gPreview.hudShown && gPlatform->hasContext()) {
+    if (gRun.preview.hudShown && gPlatform->hasContext()) {
         std::vector<HudLine> lines = HudLines(CurrentHudFacts(time), HudColumns(gDisplay.displayWidth));
         DrawHud(lines, gDisplay.displayWidth, gDisplay.displayHeight);
-        if (gFont.base != 0) band = HudBandHeight(lines.size());
+        if (gRun.font.base != 0) band = HudBandHeight(lines.size());
     }
     NoteHudBand(band);
 }

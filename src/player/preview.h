@@ -21,7 +21,7 @@
 // Effects with a history (particle systems, the motion blur's previous
 // frame) simply go on from the new time after a seek.
 //
-// The controller works on the show clock (gClock), the music and the
+// The controller works on the show clock (gRun.clock), the music and the
 // timeline, and needs no window: only the HUD and the context renewal are
 // skipped without one. The player calls it only for --preview.
 #pragma once

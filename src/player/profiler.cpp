@@ -8,8 +8,9 @@
 #include "player/profiler.h"
 
 #include "platform/platform.h"
+#include "player/run.h"
 #include "script/procedures.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -20,7 +21,6 @@
 #include <ctime>
 #include <utility>
 
-ProfilerState gProfiler;
 
 namespace {
 
@@ -72,25 +72,6 @@ bool FindTimerQuery()
     return bits > 0;
 }
 
-// The timeline's runner under --profile: the call, timed.
-void ProfileCall(ProcCall& call)
-{
-    ProfileSample sample;
-    sample.name = call.name ? call.name : "?";
-    sample.part = gTimeline.activePart;
-    sample.order = call.order;
-    if (gProfiler.glContext) glFinish();  // the work of earlier calls is not this one's
-    if (gProfiler.glTimer) {
-        gTimerQuery.genQueries(1, &sample.query);
-        gTimerQuery.beginQuery(GL_TIME_ELAPSED, sample.query);
-    }
-    std::int64_t start = ProcessCpuNs();
-    call.handler(&call.params);
-    if (gProfiler.glContext) glFinish();
-    sample.cpuNs = ProcessCpuNs() - start;
-    if (sample.query) gTimerQuery.endQuery(GL_TIME_ELAPSED);
-    gProfiler.samples.push_back(sample);
-}
 
 // A time in nanoseconds as microseconds with three decimals, exactly.
 std::string Micros(std::int64_t ns)
@@ -103,7 +84,7 @@ std::string Micros(std::int64_t ns)
 
 void PrintSummary()
 {
-    std::vector<std::pair<std::string, ProfileTotals>> rows(gProfiler.totals.begin(), gProfiler.totals.end());
+    std::vector<std::pair<std::string, ProfileTotals>> rows(gRun.profiler.totals.begin(), gRun.profiler.totals.end());
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a.second.cpuTotal > b.second.cpuTotal; });
     ProfileTotals all;
@@ -114,9 +95,9 @@ void PrintSummary()
         all.cpuWorst = std::max(all.cpuWorst, t.cpuWorst);
         all.glWorst = std::max(all.glWorst, t.glWorst);
     }
-    const bool gl = gProfiler.glTimer;
+    const bool gl = gRun.profiler.glTimer;
     std::fprintf(stderr, "profile: %d frames, %lld calls; CPU time of the process%s, in microseconds\n",
-                 gProfiler.framesMeasured, static_cast<long long>(all.calls),
+                 gRun.profiler.framesMeasured, static_cast<long long>(all.calls),
                  gl ? " and GL time (timer queries)" : " (no GL timer query on this driver)");
     std::fprintf(stderr, "%-20s %8s %14s %12s %12s", "procedure", "calls", "cpu_total", "cpu_mean", "cpu_worst");
     if (gl) std::fprintf(stderr, " %14s %12s %12s", "gl_total", "gl_mean", "gl_worst");
@@ -136,27 +117,44 @@ void PrintSummary()
 
 }  // namespace
 
-void ResetProfiler()
+void ProfileCall(ProcContext& ctx, ProcCall& call)
 {
-    if (gProfiler.csv) std::fclose(gProfiler.csv);
-    if (gTimeline.callRunner == ProfileCall) gTimeline.callRunner = nullptr;
-    gProfiler = ProfilerState{};
+    ProfileSample sample;
+    sample.name = call.name ? call.name : "?";
+    sample.part = ctx.show.timeline.activePart;
+    sample.order = call.order;
+    if (gRun.profiler.glContext) glFinish();  // the work of earlier calls is not this one's
+    if (gRun.profiler.glTimer) {
+        gTimerQuery.genQueries(1, &sample.query);
+        gTimerQuery.beginQuery(GL_TIME_ELAPSED, sample.query);
+    }
+    std::int64_t start = ProcessCpuNs();
+    call.handler(ctx, &call.params);
+    if (gRun.profiler.glContext) glFinish();
+    sample.cpuNs = ProcessCpuNs() - start;
+    if (sample.query) gTimerQuery.endQuery(GL_TIME_ELAPSED);
+    gRun.profiler.samples.push_back(sample);
+}
+
+void ProfilerAbandon()
+{
+    if (gRun.profiler.csv) std::fclose(gRun.profiler.csv);
+    gRun.profiler = ProfilerState{};
     gTimerQuery = TimerQueryEntryPoints{};
 }
 
 bool ProfilerStart(const std::string& path, std::string& error)
 {
-    ResetProfiler();
-    if (!gProfiler.output.Begin(path, error)) return false;
-    gProfiler.csv = std::fopen(gProfiler.output.TemporaryPath().c_str(), "w");
-    if (!gProfiler.csv) {
+    ProfilerAbandon();
+    if (!gRun.profiler.output.Begin(path, error)) return false;
+    gRun.profiler.csv = std::fopen(gRun.profiler.output.TemporaryPath().c_str(), "w");
+    if (!gRun.profiler.csv) {
         error = "cannot write " + path + ": " + std::strerror(errno);
-        gProfiler.output.Abandon();
+        gRun.profiler.output.Abandon();
         return false;
     }
-    std::fprintf(gProfiler.csv, "%s\n", kProfileHeader);
-    gProfiler.active = true;
-    gTimeline.callRunner = ProfileCall;
+    std::fprintf(gRun.profiler.csv, "%s\n", kProfileHeader);
+    gRun.profiler.active = true;
     return true;
 }
 
@@ -164,55 +162,54 @@ void ProfileFrameBegin(int frame)
 {
     // The first frame runs in the window's context; start-up's .init calls
     // are not part of the profile.
-    if (!gProfiler.glChecked) {
-        gProfiler.glChecked = true;
-        gProfiler.glContext = gPlatform->glContextCurrent();
-        gProfiler.glTimer = gProfiler.glContext && FindTimerQuery();
+    if (!gRun.profiler.glChecked) {
+        gRun.profiler.glChecked = true;
+        gRun.profiler.glContext = gPlatform->glContextCurrent();
+        gRun.profiler.glTimer = gRun.profiler.glContext && FindTimerQuery();
     }
-    gProfiler.frame = frame;
-    gProfiler.samples.clear();
+    gRun.profiler.frame = frame;
+    gRun.profiler.samples.clear();
 }
 
-void ProfileFrameEnd()
+void ProfileFrameEnd(double time)
 {
-    const double showSeconds = gTimeline.showTime / 100.0;
-    for (ProfileSample& sample : gProfiler.samples) {
+    const double showSeconds = time / 100.0;
+    for (ProfileSample& sample : gRun.profiler.samples) {
         if (sample.query) {
             GLuint64 ns = 0;
             gTimerQuery.getQueryObjectui64v(sample.query, GL_QUERY_RESULT, &ns);
             gTimerQuery.deleteQueries(1, &sample.query);
             sample.glNs = static_cast<std::int64_t>(ns);
         }
-        ProfileTotals& t = gProfiler.totals[sample.name];
+        ProfileTotals& t = gRun.profiler.totals[sample.name];
         ++t.calls;
         t.cpuTotal += sample.cpuNs;
         t.cpuWorst = std::max(t.cpuWorst, sample.cpuNs);
-        std::fprintf(gProfiler.csv, "%d,%.4f,%d,%s,%d,%lld,", gProfiler.frame, showSeconds, sample.part, sample.name,
+        std::fprintf(gRun.profiler.csv, "%d,%.4f,%d,%s,%d,%lld,", gRun.profiler.frame, showSeconds, sample.part, sample.name,
                      sample.order, static_cast<long long>(sample.cpuNs));
         if (sample.glNs >= 0) {
             t.glTotal += sample.glNs;
             t.glWorst = std::max(t.glWorst, sample.glNs);
-            std::fprintf(gProfiler.csv, "%lld", static_cast<long long>(sample.glNs));
+            std::fprintf(gRun.profiler.csv, "%lld", static_cast<long long>(sample.glNs));
         }
-        std::fputc('\n', gProfiler.csv);
+        std::fputc('\n', gRun.profiler.csv);
     }
-    gProfiler.samples.clear();
-    ++gProfiler.framesMeasured;
+    gRun.profiler.samples.clear();
+    ++gRun.profiler.framesMeasured;
 }
 
 bool ProfilerFinish(std::string& error)
 {
-    if (!gProfiler.active) return true;
+    if (!gRun.profiler.active) return true;
     PrintSummary();
-    gTimeline.callRunner = nullptr;
-    std::FILE* csv = std::exchange(gProfiler.csv, nullptr);
+    std::FILE* csv = std::exchange(gRun.profiler.csv, nullptr);
     bool written = std::ferror(csv) == 0;
     written = std::fclose(csv) == 0 && written;
-    gProfiler.active = false;
+    gRun.profiler.active = false;
     if (!written) {
-        error = "cannot write " + gProfiler.output.TargetPath().string() + ": " + std::strerror(errno);
-        gProfiler.output.Abandon();
+        error = "cannot write " + gRun.profiler.output.TargetPath().string() + ": " + std::strerror(errno);
+        gRun.profiler.output.Abandon();
         return false;
     }
-    return gProfiler.output.Commit(error);
+    return gRun.profiler.output.Commit(error);
 }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+struct ProcCall;
+struct ProcContext;
+
 // The CSV's first line; a row per call follows, in the order the calls ran.
 constexpr const char* kProfileHeader = "frame,show_time,part,procedure,order,cpu_ns,gl_ns";
 
@@ -45,19 +48,25 @@ struct ProfilerState {
     std::vector<ProfileSample> samples;  // the calls of the frame being measured
     std::map<std::string, ProfileTotals> totals;
 };
-extern ProfilerState gProfiler;
 
-void ResetProfiler();
+// Drops a profile under way unwritten (its file stays as it was) and
+// forgets the GL timer's entry points.
+void ProfilerAbandon();
 
 // Starts a profile into `path`: the file is replaced only when the run ends
 // and the profile is complete. False with `error` set when it cannot be
-// created. The timeline then hands every call to the profiler.
+// created. The player then runs the timeline through ProfileCall.
 bool ProfilerStart(const std::string& path, std::string& error);
 
+// The timeline's runner under --profile (TimelineCallRunner): the call,
+// measured.
+void ProfileCall(ProcContext& ctx, ProcCall& call);
+
 // Around one pass of the timeline: `frame` is the frame's number (the
-// capture's, or the count of frames played in real time).
+// capture's, or the count of frames played in real time); `time` is the
+// show time the pass ran at (hundredths).
 void ProfileFrameBegin(int frame);
-void ProfileFrameEnd();
+void ProfileFrameEnd(double time);
 
 // Writes the summary to standard error, completes the CSV and replaces the
 // file. False with `error` set when it could not be written.

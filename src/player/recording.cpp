@@ -9,7 +9,7 @@
 #include "player/compressor_dialog.h"
 #include "player/frame_image.h"
 #include "platform/platform.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +18,6 @@
 
 namespace fs = std::filesystem;
 
-CaptureState gCapture;
 
 namespace {
 
@@ -34,7 +33,7 @@ void EndCapture(bool reportKept);
 void SetupFailed(const char* message, const std::string& reason)
 {
     std::string text = message;
-    std::string fileName = fs::path(gCapture.path).filename().string();
+    std::string fileName = fs::path(gRun.capture.path).filename().string();
     if (auto at = text.find(kShowFormatFile); at != std::string::npos)
         text.replace(at, kShowFormatFile.size(), fileName);
     if (!reason.empty()) text += " (" + reason + ")";
@@ -50,7 +49,7 @@ void CodecFailed(const RecordModule& record, const std::string& reason)
     for (const CaptureEncoderInfo& encoder : record.listEncoders())
         names += (names.empty() ? "" : ", ") + encoder.name;
     gPlatform->showMessage("[Start] ICCompressGetFormat failed!", kErrorCaption, BoxIcon::Stop,
-                           "--codec " + gPlayer.plan.codec + " cannot record: " + reason +
+                           "--codec " + gRun.player.plan.codec + " cannot record: " + reason +
                                " (the encoders that work here: " + names + ")");
 }
 
@@ -60,7 +59,7 @@ void CodecFailed(const RecordModule& record, const std::string& reason)
 // without the temporary file, and requests the run's end: nullopt.
 std::optional<std::string> ChooseEncoderName(const RecordModule& record)
 {
-    const RecordPlan& plan = gPlayer.plan;
+    const RecordPlan& plan = gRun.player.plan;
     if (!plan.codec.empty()) return plan.codec;
     if (plan.askCodec) {
         std::optional<std::string> chosen = ChooseCompressor(record.listEncoders(), kDefaultCaptureEncoder);
@@ -79,18 +78,18 @@ std::optional<std::string> ChooseEncoderName(const RecordModule& record)
 // startSeconds + the show time of the capture's first frame (--start-at).
 bool AddMusicStream(std::string& error)
 {
-    CaptureState& c = gCapture;
-    if (!gMusicSettings.enabled) {
+    CaptureState& c = gRun.capture;
+    if (!gRun.show->music->enabled) {
         error = "--record-music: the show has no music (its script never calls Music)";
         return false;
     }
     std::string reason;
-    auto path = ResolveLooseName(gMusicSettings.fileName, &reason);
+    auto path = ResolveLooseName(gRun.show->music->fileName, &reason);
     if (!path) {
-        error = "--record-music: the music " + gMusicSettings.fileName + ": " + reason;
+        error = "--record-music: the music " + gRun.show->music->fileName + ": " + reason;
         return false;
     }
-    double offset = MusicPositionAt(CaptureFrameTime(gPlayer.firstFrame));
+    double offset = MusicPositionAt(*gRun.show->music, CaptureFrameTime(gRun.player.firstFrame));
     if (!c.record->addMusic(c.file, path->string(), offset, error)) {
         error = "--record-music: " + error;
         return false;
@@ -103,9 +102,9 @@ bool AddMusicStream(std::string& error)
 void CaptureSetup()
 {
     EndCapture(false);
-    CaptureState& c = gCapture;
+    CaptureState& c = gRun.capture;
     c.attempted = true;
-    c.path = gPlayer.plan.videoFile;
+    c.path = gRun.player.plan.videoFile;
 
     std::string error;
     c.record = LoadModuleTable<RecordModule>(kRecordModule, error);
@@ -124,7 +123,7 @@ void CaptureSetup()
     switch (c.record->openVideo(c.file, *encoder, kStreamName, error)) {
     case RecordVideoFailure::None: break;
     case RecordVideoFailure::Encoder:
-        if (!gPlayer.plan.codec.empty())
+        if (!gRun.player.plan.codec.empty())
             CodecFailed(*c.record, error);
         else
             SetupFailed("[Start] ICCompressGetFormat failed!", error);
@@ -139,10 +138,10 @@ void CaptureSetup()
 
 void CaptureStart()
 {
-    CaptureState& c = gCapture;
+    CaptureState& c = gRun.capture;
     if (!c.setUp || c.ready) return;
     std::string error;
-    if (gPlayer.plan.music && !AddMusicStream(error)) {
+    if (gRun.player.plan.music && !AddMusicStream(error)) {
         std::fprintf(stderr, "miraveld: %s\n", error.c_str());
         return;
     }
@@ -151,16 +150,16 @@ void CaptureStart()
         return;
     }
     c.ready = true;
-    int seconds = gPlayer.plan.seconds;
+    int seconds = gRun.player.plan.seconds;
     StartCaptureProgress(c.progress, stderr, c.path, seconds > 0 ? seconds * kCaptureRate : CaptureFrameTotal());
 }
 
 bool CaptureFrame()
 {
-    CaptureState& c = gCapture;
+    CaptureState& c = gRun.capture;
     if (!c.attempted) return true;
     if (!c.ready) {
-        gPlayer.outputFailed = true;
+        gRun.player.outputFailed = true;
         return false;
     }
     ReadFrameRGB(kCaptureWidth, kCaptureHeight, c.frameBuffer);
@@ -169,7 +168,7 @@ bool CaptureFrame()
         StopCaptureProgress(c.progress);
         std::fprintf(stderr, "miraveld: frame %d: %s\n", c.frameIndex, error.c_str());
         c.frameFailed = true;
-        gPlayer.outputFailed = true;
+        gRun.player.outputFailed = true;
         return false;
     }
     ++c.frameIndex;
@@ -188,7 +187,7 @@ namespace {
 // releases everything. With `reportKept`, says what became of the file.
 void EndCapture(bool reportKept)
 {
-    CaptureState& c = gCapture;
+    CaptureState& c = gRun.capture;
     bool kept = false;
     if (c.ready) {
         // The frames still inside the encoder, then the index: with it the
@@ -205,7 +204,7 @@ void EndCapture(bool reportKept)
             // Finishing or putting the file in place failed.
             if (!error.empty()) {
                 std::fprintf(stderr, "miraveld: %s\n", error.c_str());
-                gPlayer.outputFailed = true;
+                gRun.player.outputFailed = true;
             }
         }
     }

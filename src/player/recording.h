@@ -39,7 +39,6 @@ struct CaptureState {
     std::int32_t frameIndex = 0;            // frames written so far
     CaptureProgress progress;
 };
-extern CaptureState gCapture;
 
 // Opens the temporary video file and the encoder: the encoder of --codec,
 // else the one the user picks in the "select compressor" dialog (only when

@@ -2,12 +2,12 @@
 #include "player/runtime_procedures.h"
 
 #include "player/gl_window.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "player/startup_dialog.h"
 
 #include <GL/gl.h>
 
-void* ProcInitScr(ParamBlock* p)
+void* ProcInitScr(ProcContext&, ParamBlock* p)
 {
     gDisplay.displayWidth = IntParam(p, 0);
     gDisplay.displayHeight = IntParam(p, 1);
@@ -16,13 +16,13 @@ void* ProcInitScr(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcDialog(ParamBlock*)
+void* ProcDialog(ProcContext&, ParamBlock*)
 {
     RunStartupDialog();
     return nullptr;
 }
 
-void* ProcCreateWin(ParamBlock* p)
+void* ProcCreateWin(ProcContext&, ParamBlock* p)
 {
     const char* title = TextParam(p, 0);
     gDisplay.windowReady = CreateGLWindow(title, gDisplay.displayWidth, gDisplay.displayHeight,
@@ -30,7 +30,7 @@ void* ProcCreateWin(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcClear(ParamBlock*)
+void* ProcClear(ProcContext&, ParamBlock*)
 {
     // The scissor band would keep the letterbox bars out of the clear.
     glDisable(GL_SCISSOR_TEST);
@@ -42,17 +42,17 @@ void* ProcClear(ParamBlock*)
     return nullptr;
 }
 
-void* ProcFlush(ParamBlock*)
+void* ProcFlush(ProcContext&, ParamBlock*)
 {
     SwapWindowBuffers();
     return nullptr;
 }
 
-void RegisterRuntimeProcedures()
+void RegisterRuntimeProcedures(ScriptTables& script)
 {
-    BindProcedure("InitScr", ProcInitScr);
-    BindProcedure("CreateWin", ProcCreateWin);
-    BindProcedure("Flush", ProcFlush);
-    BindProcedure("Clear", ProcClear);
-    BindProcedure("Dialog", ProcDialog);
+    BindProcedure(script, "InitScr", ProcInitScr);
+    BindProcedure(script, "CreateWin", ProcCreateWin);
+    BindProcedure(script, "Flush", ProcFlush);
+    BindProcedure(script, "Clear", ProcClear);
+    BindProcedure(script, "Dialog", ProcDialog);
 }

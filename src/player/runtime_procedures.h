@@ -4,12 +4,14 @@
 
 #include "script/procedures.h"
 
-void* ProcInitScr(ParamBlock* p);   // display width, height, depth, full screen
-void* ProcDialog(ParamBlock* p);     // runs the start-up dialog (or applies the presets)
-void* ProcCreateWin(ParamBlock* p);  // parameter 0: window title; sets windowReady to 1 or 0
-void* ProcClear(ParamBlock* p);      // clears colour, depth and stencil of the whole window, bars included
-void* ProcFlush(ParamBlock* p);      // swaps the buffers at once
+struct ScriptTables;
+
+void* ProcInitScr(ProcContext& ctx, ParamBlock* p);   // display width, height, depth, full screen
+void* ProcDialog(ProcContext& ctx, ParamBlock* p);     // runs the start-up dialog (or applies the presets)
+void* ProcCreateWin(ProcContext& ctx, ParamBlock* p);  // parameter 0: window title; sets windowReady to 1 or 0
+void* ProcClear(ProcContext& ctx, ParamBlock* p);      // clears colour, depth and stencil of the whole window, bars included
+void* ProcFlush(ProcContext& ctx, ParamBlock* p);      // swaps the buffers at once
 
 // Binds the procedures above into the procedure table. Call after
 // RegisterAllProcedures.
-void RegisterRuntimeProcedures();
+void RegisterRuntimeProcedures(ScriptTables& script);

@@ -15,7 +15,7 @@ namespace {
 // The answers the command line gives in place of the dialog.
 void ApplyDialogPresets()
 {
-    const PlayOptions& options = gPlayer.options;
+    const PlayOptions& options = gRun.player.options;
     gDisplay.displayWidth = options.modeWidth;
     gDisplay.displayHeight = options.modeHeight;
     gDisplay.displayDepth = options.modeDepth;
@@ -83,7 +83,7 @@ void EnumerateModes()
 
 void RunStartupDialog()
 {
-    const PlayOptions& options = gPlayer.options;
+    const PlayOptions& options = gRun.player.options;
     std::optional<bool> createAvi;
     if (options.noDialog || !options.pngDir.empty() || gPlatform->headless()) {
         ApplyDialogPresets();
@@ -99,9 +99,9 @@ void RunStartupDialog()
             return;
         }
     }
-    gPlayer.plan = PlanRecording(options, createAvi, gPlatform->headless());
-    gPlayer.planned = true;
+    gRun.player.plan = PlanRecording(options, createAvi, gPlatform->headless());
+    gRun.player.planned = true;
     // A video the dialog left unticked and only --record asks for is set up
     // once the script is compiled; PNG frames alone need no video file.
-    if (gPlayer.plan.video && createAvi.value_or(true)) CaptureSetup();
+    if (gRun.player.plan.video && createAvi.value_or(true)) CaptureSetup();
 }

@@ -3,7 +3,7 @@
 // presets are the answers.
 #pragma once
 
-#include "player/runtime_state.h"
+#include "player/run.h"
 
 #include <span>
 #include <vector>

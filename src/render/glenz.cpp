@@ -7,7 +7,7 @@
 #include "render/scene_renderer.h"
 #include "scene/scene.h"
 #include "scene/scene_params.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 
@@ -21,17 +21,17 @@ float GlenzOpacity(double t, float start, float end)
     return std::clamp((now - start) / (end - start), 0.0f, 1.0f);
 }
 
-void DrawGlenzObject(const SceneObject& object, int texture)
+void DrawGlenzObject(Show& show, const SceneObject& object, int texture)
 {
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object, 1.0f, false);
-    if (IsBoxVisible(*object.bounds) && BindTextureIndex(texture)) DrawGroupArrays(object, false);
+    if (IsBoxVisible(*object.bounds) && BindTextureIndex(*show.textures, texture)) DrawGroupArrays(show, object, false);
     if (pushed) glPopMatrix();
 }
 
-void* ProcSceneRenderObjGlenz(ParamBlock* p)
+void* ProcSceneRenderObjGlenz(ProcContext& ctx, ParamBlock* p)
 {
-    const float opacity = GlenzOpacity(gTimeline.showTime, static_cast<float>(IntParam(p, 3)),
+    const float opacity = GlenzOpacity(ctx.time, static_cast<float>(IntParam(p, 3)),
                                        static_cast<float>(IntParam(p, 4)));
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -41,15 +41,15 @@ void* ProcSceneRenderObjGlenz(ParamBlock* p)
     glColor4f(1.0f, 1.0f, 1.0f, opacity);
     glBlendFunc(GL_SRC_ALPHA, IntParam(p, 5) != 0 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 
-    if (const Scene* scene = SceneParam(p, "SceneRenderObjGlenz")) {
+    if (const Scene* scene = SceneParam(ctx, p, "SceneRenderObjGlenz")) {
         const SceneObject* object = SceneObjectAt(*scene, IntParam(p, 1));
         if (!object)
             Log() << "ERROR : SceneRenderObjGlenz: scene " << IntParam(p, 0) << " has no object " << IntParam(p, 1)
                   << "\n";
-        else if (!TextureAt(IntParam(p, 2)))
+        else if (!TextureAt(*ctx.show.textures, IntParam(p, 2)))
             Log() << "ERROR : SceneRenderObjGlenz: no texture " << IntParam(p, 2) << "\n";
         else
-            DrawGlenzObject(*object, IntParam(p, 2));
+            DrawGlenzObject(ctx.show, *object, IntParam(p, 2));
     }
 
     glDisable(GL_BLEND);

@@ -6,6 +6,8 @@
 
 #include "script/procedures.h"
 
+struct Show;
+
 struct SceneObject;
 
 // The opacity at show time `t` of a fade-in from `start` to `end` (all in
@@ -18,7 +20,7 @@ float GlenzOpacity(double t, float start, float end);
 // material group, placed as a shadow caster is (without the rotation point)
 // and only when its box passes the frustum test. The caller sets the blend
 // and colour.
-void DrawGlenzObject(const SceneObject& object, int texture);
+void DrawGlenzObject(Show& show, const SceneObject& object, int texture);
 
 // (scene, object, texture, start, end, additive) Lighting, depth test and
 // alpha test off, depth buffer cleared, blending on with colour (1, 1, 1,
@@ -26,4 +28,4 @@ void DrawGlenzObject(const SceneObject& object, int texture);
 // ONE_MINUS_SRC_ALPHA); then the object, then blending off. The depth and
 // alpha tests stay off. A scene, object or texture number naming nothing
 // draws nothing, with a log line, the state changes still made.
-void* ProcSceneRenderObjGlenz(ParamBlock* params);
+void* ProcSceneRenderObjGlenz(ProcContext& ctx, ParamBlock* params);

@@ -3,10 +3,10 @@
 #include "render/glenz.h"
 #include "render/scene_renderer.h"
 
-void RegisterRenderProcedures()
+void RegisterRenderProcedures(ScriptTables& script)
 {
-    BindProcedure("SceneRender", ProcSceneRender);
-    BindProcedure("SceneRenderLightMap", ProcSceneRenderLightMap);
-    BindProcedure("SceneFlightLightMap", ProcSceneFlightLightMap);
-    BindProcedure("SceneRenderObjGlenz", ProcSceneRenderObjGlenz);
+    BindProcedure(script, "SceneRender", ProcSceneRender);
+    BindProcedure(script, "SceneRenderLightMap", ProcSceneRenderLightMap);
+    BindProcedure(script, "SceneFlightLightMap", ProcSceneFlightLightMap);
+    BindProcedure(script, "SceneRenderObjGlenz", ProcSceneRenderObjGlenz);
 }

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-RenderState gRender;
-
 bool FirstNote(std::vector<const Scene*>& noted, const Scene& scene)
 {
     if (std::find(noted.begin(), noted.end(), &scene) != noted.end()) return false;
     noted.push_back(&scene);
     return true;
-}
-
-void ResetRenderState()
-{
-    gRender.flightProjectionA.Identity();
-    gRender.flightProjectionB.Identity();
-    gRender.untexturedNoted.clear();
-    gRender.extraLightsNoted.clear();
-    gRender.lightlessShadowsNoted.clear();
 }

@@ -1,4 +1,4 @@
-// The scene renderer's own state.
+// The scene renderer's own state, part of the show.
 #pragma once
 
 #include "math/matrix4.h"
@@ -10,20 +10,14 @@ struct Scene;
 struct RenderState {
     // Two projections the light-map flight renderer multiplies onto its own;
     // identity from start-up on, changed by nothing.
-    Matrix4 flightProjectionA;
-    Matrix4 flightProjectionB;
+    Matrix4 flightProjectionA = IdentityMatrix();
+    Matrix4 flightProjectionB = IdentityMatrix();
     // Scenes whose drawing has already logged what it leaves out: each says
     // it once, not in every frame it is drawn.
     std::vector<const Scene*> untexturedNoted;   // objects without mapping coordinates
     std::vector<const Scene*> extraLightsNoted;  // omni lights beyond GL's eight
     std::vector<const Scene*> lightlessShadowsNoted;  // shadows asked of a scene without omni lights
 };
-extern RenderState gRender;
-
 // Adds `scene` to `noted`; true when it was not there yet, so the caller
 // logs its line.
 bool FirstNote(std::vector<const Scene*>& noted, const Scene& scene);
-
-// Back to the start-up state: both flight projections identity, nothing
-// logged yet.
-void ResetRenderState();

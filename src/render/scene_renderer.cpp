@@ -14,6 +14,7 @@
 #include "scene/scene_motion.h"
 #include "scene/scene_params.h"
 #include "scene/visibility.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -29,9 +30,9 @@ constexpr std::size_t kGLLights = 8;
 
 constexpr std::size_t kFloatsPerVertex = sizeof(MeshVertex) / sizeof(float);
 
-void NoteUntexturedObjects(const Scene& scene)
+void NoteUntexturedObjects(Show& show, const Scene& scene)
 {
-    if (!FirstNote(gRender.untexturedNoted, scene)) return;
+    if (!FirstNote(show.render->untexturedNoted, scene)) return;
     const auto count = std::count_if(scene.objects.begin(), scene.objects.end(),
                                      [](const SceneObject& object) { return object.texCoordCount == 0; });
     if (count > 0)
@@ -42,20 +43,20 @@ void NoteUntexturedObjects(const Scene& scene)
 // Binds the texture of the group's material, or the texture name 0 (no image,
 // so the unit draws untextured) when the group has no material or the
 // material no texture.
-void BindGroupTexture(const MaterialGroup& group)
+void BindGroupTexture(Show& show, const MaterialGroup& group)
 {
-    if (!group.material || !BindTextureIndex(group.material->textureIndex)) glBindTexture(GL_TEXTURE_2D, 0);
+    if (!group.material || !BindTextureIndex(*show.textures, group.material->textureIndex)) glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Both modes' object order: the camera's visible set alone, or the opaque
 // objects and then the transparent ones blended (with the blend function in
 // effect), without culling and without depth writes.
 template <typename Draw>
-void DrawObjectsFor(const Scene& scene, const SceneCamera* camera, Draw draw)
+void DrawObjectsFor(Show& show, const Scene& scene, const SceneCamera* camera, Draw draw)
 {
     glEnable(GL_CULL_FACE);
     if (camera && camera->visibleSet != -1) {
-        const VisibilitySet* set = VisibilitySetAt(camera->visibleSet);
+        const VisibilitySet* set = VisibilitySetAt(*show.visibility, camera->visibleSet);
         if (!set) {
             Log() << "ERROR : camera " << camera->name << " draws visibility set " << camera->visibleSet
                   << ", which is not made\n";
@@ -78,9 +79,9 @@ void DrawObjectsFor(const Scene& scene, const SceneCamera* camera, Draw draw)
 // A run of faces in their flat colours: the group's texture on the active
 // unit times each face's colour. The current colour and texture coordinate
 // are left as the run's last vertex gave them.
-void DrawColouredRun(const MaterialGroup& group, const LightMapRun& run, const float* last)
+void DrawColouredRun(Show& show, const MaterialGroup& group, const LightMapRun& run, const float* last)
 {
-    BindGroupTexture(group);
+    BindGroupTexture(show, group);
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_COLOR_ARRAY);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
@@ -93,19 +94,19 @@ void DrawColouredRun(const MaterialGroup& group, const LightMapRun& run, const f
 // the colour) times the lightmap on unit 1; both units are switched off
 // again afterwards, unit 0 active, and both units' current coordinates are
 // those of the run's last vertex.
-void DrawLightMappedRun(const MaterialGroup& group, const LightMapRun& run, const float* last)
+void DrawLightMappedRun(Show& show, const MaterialGroup& group, const LightMapRun& run, const float* last)
 {
     const GLExtensions& gl = gGLExtensions;
     gl.glActiveTextureARB(GL_TEXTURE0_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    BindGroupTexture(group);
+    BindGroupTexture(show, group);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     gl.glActiveTextureARB(GL_TEXTURE1_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (!BindTextureIndex(run.lightMap)) glBindTexture(GL_TEXTURE_2D, 0);
+    if (!BindTextureIndex(*show.textures, run.lightMap)) glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -127,7 +128,7 @@ void DrawLightMappedRun(const MaterialGroup& group, const LightMapRun& run, cons
 
 // The object's faces run by run from its light-map arrays. The client arrays
 // are switched off again afterwards, client unit 0 active.
-void DrawLightMapRuns(const SceneObject& object, const LightMapArrays& arrays)
+void DrawLightMapRuns(Show& show, const SceneObject& object, const LightMapArrays& arrays)
 {
     if (arrays.runs.empty()) return;
     const GLExtensions& gl = gGLExtensions;
@@ -146,9 +147,9 @@ void DrawLightMapRuns(const SceneObject& object, const LightMapArrays& arrays)
         const MaterialGroup& group = object.groups[static_cast<std::size_t>(run.group)];
         const float* last = vertices + static_cast<std::size_t>(run.first + run.count - 1) * kLightMapVertexFloats;
         if (run.lightMap == -1)
-            DrawColouredRun(group, run, last);
+            DrawColouredRun(show, group, run, last);
         else
-            DrawLightMappedRun(group, run, last);
+            DrawLightMappedRun(show, group, run, last);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -177,10 +178,10 @@ bool HasPreparedMesh(const SceneObject& object)
     return object.texCoordCount > 0 && object.bounds.has_value();
 }
 
-void SetupLights(const Scene& scene)
+void SetupLights(Show& show, const Scene& scene)
 {
     glEnable(GL_LIGHTING);
-    if (scene.lights.size() > kGLLights && FirstNote(gRender.extraLightsNoted, scene))
+    if (scene.lights.size() > kGLLights && FirstNote(show.render->extraLightsNoted, scene))
         Log() << "WARNING : scene " << scene.fileName << ": omni lights " << kGLLights << " to "
               << scene.lights.size() - 1 << " do not light it, GL has " << kGLLights << " lights\n";
     const std::size_t count = std::min(scene.lights.size(), kGLLights);
@@ -212,75 +213,75 @@ bool PlaceObject(const SceneObject& object, float turn, bool throughRotationPoin
     return true;
 }
 
-void DrawLitObject(const SceneObject& object)
+void DrawLitObject(Show& show, const SceneObject& object)
 {
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object);
-    if (IsBoxVisible(*object.bounds)) DrawGroupArrays(object, true);
+    if (IsBoxVisible(*object.bounds)) DrawGroupArrays(show, object, true);
     if (pushed) glPopMatrix();
 }
 
-void DrawGroupArrays(const SceneObject& object, bool bindMaterials)
+void DrawGroupArrays(Show& show, const SceneObject& object, bool bindMaterials)
 {
     const std::size_t groups = std::min(object.groups.size(), object.groupTriangles.size());
     for (std::size_t g = 0; g < groups; ++g) {
         const std::vector<float>& triangles = object.groupTriangles[g];
         if (triangles.empty()) continue;
-        if (bindMaterials) BindGroupTexture(object.groups[g]);
+        if (bindMaterials) BindGroupTexture(show, object.groups[g]);
         glInterleavedArrays(GL_T2F_N3F_V3F, 0, triangles.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / kFloatsPerVertex));
     }
 }
 
-void DrawLitScene(const Scene& scene, const SceneCamera& camera, bool shadows)
+void DrawLitScene(Show& show, const Scene& scene, const SceneCamera& camera, bool shadows)
 {
-    NoteUntexturedObjects(scene);
+    NoteUntexturedObjects(show, scene);
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_TEXTURE_2D);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    SetupLights(scene);
+    SetupLights(show, scene);
     // GL clamps the colour to opaque white.
     glColor4d(255.0, 255.0, 255.0, 255.0);
-    DrawObjectsFor(scene, &camera, DrawLitObject);
+    DrawObjectsFor(show, scene, &camera, [&show](const SceneObject& object) { DrawLitObject(show, object); });
     // The shadow pass reads the depth of what was just drawn, under the
     // identity modelview still loaded.
-    if (shadows) DrawShadows(scene, camera);
+    if (shadows) DrawShadows(show, scene, camera);
 }
 
-void DrawLightMapObject(const SceneObject& object, float scale)
+void DrawLightMapObject(Show& show, const SceneObject& object, float scale)
 {
     glDisable(GL_CULL_FACE);
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object, LightMapTurn(object));
-    if (IsBoxVisible(*object.bounds)) DrawLightMapRuns(object, CurrentLightMapArrays(object, scale));
+    if (IsBoxVisible(*object.bounds)) DrawLightMapRuns(show, object, CurrentLightMapArrays(object, scale));
     if (pushed) glPopMatrix();
 }
 
-void DrawLightMapScene(const Scene& scene, const SceneCamera* camera, float scale)
+void DrawLightMapScene(Show& show, const Scene& scene, const SceneCamera* camera, float scale)
 {
-    NoteUntexturedObjects(scene);
+    NoteUntexturedObjects(show, scene);
     glDisable(GL_LIGHTING);
     glColor4d(255.0, 255.0, 255.0, 255.0);
-    DrawObjectsFor(scene, camera, [scale](const SceneObject& object) { DrawLightMapObject(object, scale); });
+    DrawObjectsFor(show, scene, camera, [&show, scale](const SceneObject& object) { DrawLightMapObject(show, object, scale); });
 }
 
-void* ProcSceneRender(ParamBlock* p)
+void* ProcSceneRender(ProcContext& ctx, ParamBlock* p)
 {
-    const auto [scene, camera] = ReadSceneCameraParams(p, 3, "SceneRender");
+    const auto [scene, camera] = ReadSceneCameraParams(ctx, p, 3, "SceneRender");
     if (!camera) return nullptr;
     // The shadow switch is a byte parameter: only the low byte of its cell
     // counts, so 256 or a float 1.0 (0x3F800000) draws no shadows.
     const bool shadows = static_cast<std::uint8_t>(IntParam(p, 2)) != 0;
-    DrawLitScene(*scene, *camera, shadows);
+    DrawLitScene(ctx.show, *scene, *camera, shadows);
     return nullptr;
 }
 
-void* ProcSceneRenderLightMap(ParamBlock* p)
+void* ProcSceneRenderLightMap(ProcContext& ctx, ParamBlock* p)
 {
-    const auto [scene, camera] = ReadSceneCameraParams(p, 3, "SceneRenderLightMap");
+    const auto [scene, camera] = ReadSceneCameraParams(ctx, p, 3, "SceneRenderLightMap");
     if (!camera || !MultitextureReady("SceneRenderLightMap")) return nullptr;
     glShadeModel(GL_SMOOTH);
     glClearDepth(1.0);
@@ -291,13 +292,13 @@ void* ProcSceneRenderLightMap(ParamBlock* p)
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    DrawLightMapScene(*scene, camera, static_cast<float>(IntParam(p, 4)) / 1000.0f);
+    DrawLightMapScene(ctx.show, *scene, camera, static_cast<float>(IntParam(p, 4)) / 1000.0f);
     return nullptr;
 }
 
-void* ProcSceneFlightLightMap(ParamBlock* p)
+void* ProcSceneFlightLightMap(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneFlightLightMap");
+    Scene* scene = SceneParam(ctx, p, "SceneFlightLightMap");
     if (!scene || !MultitextureReady("SceneFlightLightMap")) return nullptr;
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -313,11 +314,11 @@ void* ProcSceneFlightLightMap(ParamBlock* p)
     glLoadIdentity();
     // The near plane is the single-precision 0.1 widened.
     gluPerspective(45.0, 4.0 / 3.0, 0.1f, 100.0);
-    glMultMatrixf(gRender.flightProjectionA.m);
-    glMultMatrixf(gRender.flightProjectionB.m);
+    glMultMatrixf(ctx.show.render->flightProjectionA.m);
+    glMultMatrixf(ctx.show.render->flightProjectionB.m);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     PoseLightsAndObjects(*scene, 0.0f);
-    DrawLightMapScene(*scene, nullptr, 1.0f);
+    DrawLightMapScene(ctx.show, *scene, nullptr, 1.0f);
     return nullptr;
 }

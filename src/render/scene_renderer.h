@@ -41,6 +41,8 @@
 
 #include <cstdint>
 
+struct Show;
+
 struct Scene;
 struct SceneCamera;
 struct SceneObject;
@@ -50,7 +52,7 @@ struct SceneObject;
 // enabled. The modelview must be identity, so positions are in world
 // coordinates. Lights above the scene's count keep what an earlier scene gave
 // them. Sets no material, light model, specular or attenuation value.
-void SetupLights(const Scene& scene);
+void SetupLights(Show& show, const Scene& scene);
 
 // The object `index` of the scene, or null when the number names none.
 const SceneObject* SceneObjectAt(const Scene& scene, std::int32_t index);
@@ -72,41 +74,41 @@ bool PlaceObject(const SceneObject& object, float turn = 1.0f, bool throughRotat
 // Each material group's prepared triangle array, one vertex-array call each;
 // with `bindMaterials` each group's material texture is bound first, else
 // whatever texture is bound stays.
-void DrawGroupArrays(const SceneObject& object, bool bindMaterials);
+void DrawGroupArrays(Show& show, const SceneObject& object, bool bindMaterials);
 
 // One object in the lit mode: placed, tested, then each material group with
 // its material's texture bound.
-void DrawLitObject(const SceneObject& object);
+void DrawLitObject(Show& show, const SceneObject& object);
 
 // The lit mode (the body of SceneRender): smooth shading, depth test
 // GL_LESS, 2D texturing, the scene's lights, culling, the objects for
 // `camera`. `shadows` adds the stencil shadow pass (render/shadows.h) after
 // the objects.
-void DrawLitScene(const Scene& scene, const SceneCamera& camera, bool shadows);
+void DrawLitScene(Show& show, const Scene& scene, const SceneCamera& camera, bool shadows);
 
 // One object in the light-map mode, its lightmap coordinates scaled by
 // `scale` about their centre (0.5, 0.5). Switches face culling off. The
 // object turns by LightMapTurn's share of its rotation track's angle
 // (scene/object_placement.h: half of it at an origin z within 0.1 of
 // 12.087299).
-void DrawLightMapObject(const SceneObject& object, float scale);
+void DrawLightMapObject(Show& show, const SceneObject& object, float scale);
 
 // The light-map mode's objects for `camera` (null: no visible set), lighting
 // off. The caller has cleared and set the depth test.
-void DrawLightMapScene(const Scene& scene, const SceneCamera* camera, float scale);
+void DrawLightMapScene(Show& show, const Scene& scene, const SceneCamera* camera, float scale);
 
 // Script procedures. A scene or camera number that names nothing makes the
 // call draw and change nothing, with a log line.
 //
 // (scene, unused, shadows, camera) DrawLitScene; clears nothing. Shadows is
 // a byte: stencil shadows when the low byte of its cell is not 0.
-void* ProcSceneRender(ParamBlock* params);
+void* ProcSceneRender(ProcContext& ctx, ParamBlock* params);
 // (scene, unused, unused, camera, lightmap scale in thousandths) clears
 // colour, depth (to 1) and stencil (to 0), depth test GL_LEQUAL, then the
 // light-map mode.
-void* ProcSceneRenderLightMap(ParamBlock* params);
+void* ProcSceneRenderLightMap(ProcContext& ctx, ParamBlock* params);
 // (scene [, unused, unused]) clears to opaque black, loads a fixed 45-degree
 // 4:3 projection (near 0.1, far 100) times the two flight projections, poses
 // the scene's lights and objects at frame 0 and draws it in the light-map
 // mode with scale 1, without a visible set.
-void* ProcSceneFlightLightMap(ParamBlock* params);
+void* ProcSceneFlightLightMap(ProcContext& ctx, ParamBlock* params);

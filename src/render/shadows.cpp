@@ -1,6 +1,7 @@
 // Stencil shadows: light into caster coordinates, facing faces, silhouette
 // volumes and the darkening pass in its two orders.
 #include "render/shadows.h"
+#include "script/show.h"
 
 #include "common/log.h"
 #include "render/render_state.h"
@@ -53,7 +54,7 @@ using Casters = std::vector<std::pair<const SceneObject*, Vector3>>;
 
 // Each caster with the light in its drawing coordinates; false (with a log
 // line) when the camera names a shadow set that is not made.
-bool FindCasters(const Scene& scene, const SceneCamera& camera, const Vector3& light, Casters& casters)
+bool FindCasters(Show& show, const Scene& scene, const SceneCamera& camera, const Vector3& light, Casters& casters)
 {
     auto add = [&](const SceneObject& object) {
         if (HasPreparedMesh(object)) casters.emplace_back(&object, LightToObject(object, light));
@@ -63,7 +64,7 @@ bool FindCasters(const Scene& scene, const SceneCamera& camera, const Vector3& l
             if (object.castsShadow) add(object);
         return true;
     }
-    const VisibilitySet* set = VisibilitySetAt(camera.shadowSet);
+    const VisibilitySet* set = VisibilitySetAt(*show.visibility, camera.shadowSet);
     if (!set) {
         Log() << "ERROR : camera " << camera.name << " casts shadows from visibility set " << camera.shadowSet
               << ", which is not made\n";
@@ -232,15 +233,15 @@ int DrawShadowVolume(const SceneObject& object, const Vector3& light)
     return edges;
 }
 
-void DrawShadows(const Scene& scene, const SceneCamera& camera)
+void DrawShadows(Show& show, const Scene& scene, const SceneCamera& camera)
 {
     if (scene.lights.empty()) {
-        if (FirstNote(gRender.lightlessShadowsNoted, scene))
+        if (FirstNote(show.render->lightlessShadowsNoted, scene))
             Log() << "WARNING : scene " << scene.fileName << ": no omni light casts its shadows\n";
         return;
     }
     Casters casters;
-    if (!FindCasters(scene, camera, scene.lights[0].position, casters)) return;
+    if (!FindCasters(show, scene, camera, scene.lights[0].position, casters)) return;
     for (const auto& [object, light] : casters) MarkFacing(*object, light);
     // The current colour is pushed too, so that the darkening colour does
     // not outlive the pass.

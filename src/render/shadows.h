@@ -14,6 +14,8 @@
 
 #include "math/vector3.h"
 
+struct Show;
+
 struct Scene;
 struct SceneCamera;
 struct SceneObject;
@@ -43,4 +45,4 @@ int DrawShadowVolume(const SceneObject& object, const Vector3& light);
 // attribute pop, except the matrix mode, left at the modelview. A scene
 // without omni lights, or a camera whose shadow set is not made, gets no
 // pass and one log line.
-void DrawShadows(const Scene& scene, const SceneCamera& camera);
+void DrawShadows(Show& show, const Scene& scene, const SceneCamera& camera);

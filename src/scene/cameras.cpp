@@ -3,7 +3,7 @@
 
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -41,13 +41,13 @@ void ApplyCameraProjection(const SceneCamera& camera)
     glMultMatrixf(camera.viewMatrix.m);
 }
 
-void* ProcSetCamView(ParamBlock* p)
+void* ProcSetCamView(ProcContext& ctx, ParamBlock* p)
 {
-    if (const SceneCamera* camera = CameraParam(p, 1, "SetCamView")) ApplyCameraProjection(*camera);
+    if (const SceneCamera* camera = CameraParam(ctx, p, 1, "SetCamView")) ApplyCameraProjection(*camera);
     return nullptr;
 }
 
-void* ProcResetCam(ParamBlock*)
+void* ProcResetCam(ProcContext&, ParamBlock*)
 {
     // The window layer sets the viewport to the window and nothing changes it
     // for good, so it gives the window's size here.
@@ -62,11 +62,11 @@ void* ProcResetCam(ParamBlock*)
     return nullptr;
 }
 
-void* ProcNadhlad(ParamBlock* p)
+void* ProcNadhlad(ProcContext& ctx, ParamBlock* p)
 {
-    const SceneCamera* camera = CameraParam(p, 1, "Nadhlad");
+    const SceneCamera* camera = CameraParam(ctx, p, 1, "Nadhlad");
     if (!camera) return nullptr;
-    const double shift = IntParam(p, 2) / 1000.0 * NadhladEase(gTimeline.showTime, IntParam(p, 3), IntParam(p, 4));
+    const double shift = IntParam(p, 2) / 1000.0 * NadhladEase(ctx.time, IntParam(p, 3), IntParam(p, 4));
     Vector3 way = Subtract(Subtract(camera->target, camera->origin), Scale(camera->right, IntParam(p, 5) / 100.0));
     way.Normalize();
     // Applied after the view matrix: the world moves by shift x way.

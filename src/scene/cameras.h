@@ -25,16 +25,16 @@ struct SceneCamera;
 void ApplyCameraProjection(const SceneCamera& camera);
 
 // (scene, camera) ApplyCameraProjection.
-void* ProcSetCamView(ParamBlock* params);
+void* ProcSetCamView(ProcContext& ctx, ParamBlock* params);
 
 // () The projection becomes a 45 degree perspective with the aspect of the
 // viewport (the window's), near plane 0.01, far plane 100; the modelview is
 // selected and made identity.
-void* ProcResetCam(ParamBlock* params);
+void* ProcResetCam(ProcContext& ctx, ParamBlock* params);
 
 // (scene, camera, distance in thousandths, start time T0, end time T1, side
 // in hundredths) moves the world by s along w: w = (target − origin) − side
 // x right, normalised; s = distance eased by a half sine from 0 at T0 to the
 // whole at T1 (the sine goes on outside the window). With T1 = T0: nothing
 // before T0, the whole distance from T0 on. The modelview is left selected.
-void* ProcNadhlad(ParamBlock* params);
+void* ProcNadhlad(ProcContext& ctx, ParamBlock* params);

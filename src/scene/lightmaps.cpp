@@ -8,6 +8,7 @@
 #include "media/textures.h"
 #include "scene/scene.h"
 #include "scene/scene_params.h"
+#include "script/show.h"
 
 #include <cstring>
 #include <string>
@@ -70,7 +71,7 @@ MeshFace* RecordFace(Scene& scene, const LightMapRecord& record)
     return &object.faces[static_cast<std::size_t>(record.face)];
 }
 
-void ApplyLightMapRecord(MeshFace& face, const LightMapRecord& record, std::string_view prefix, LightMapFormat format)
+void ApplyLightMapRecord(TextureTable& textures, MeshFace& face, const LightMapRecord& record, std::string_view prefix, LightMapFormat format)
 {
     face.colour = record.colour;
     face.lightMap = -1;
@@ -85,22 +86,22 @@ void ApplyLightMapRecord(MeshFace& face, const LightMapRecord& record, std::stri
         Log() << "ERROR : lightmap image name " << image << " refused (outside the show folder)\n";
         return;
     }
-    face.lightMap = AcquireTexture(image);
+    face.lightMap = AcquireTexture(textures, image);
 }
 
-void LoadLightMapFile(ParamBlock* p, LightMapFormat format, const char* procedure)
+void LoadLightMapFile(ProcContext& ctx, ParamBlock* p, LightMapFormat format, const char* procedure)
 {
-    Scene* scene = SceneParam(p, procedure);
+    Scene* scene = SceneParam(ctx, p, procedure);
     if (!scene) return;
     const char* fileName = TextParam(p, 1);
     std::vector<std::uint8_t> data;
     if (!LibLoadFile(fileName, data)) return;
-    ApplyLightMapData(*scene, data, TextParam(p, 2), format, fileName);
+    ApplyLightMapData(*ctx.show.textures, *scene, data, TextParam(p, 2), format, fileName);
 }
 
 }  // namespace
 
-int ApplyLightMapData(Scene& scene, std::span<const std::uint8_t> data, std::string_view prefix,
+int ApplyLightMapData(TextureTable& textures, Scene& scene, std::span<const std::uint8_t> data, std::string_view prefix,
                       LightMapFormat format, std::string_view fileName)
 {
     ByteReader in(data);
@@ -120,22 +121,22 @@ int ApplyLightMapData(Scene& scene, std::span<const std::uint8_t> data, std::str
                   << record.object << " face " << record.face << ", which the scene does not have; skipped\n";
             continue;
         }
-        ApplyLightMapRecord(*face, record, prefix, format);
+        ApplyLightMapRecord(textures, *face, record, prefix, format);
         ++applied;
     }
     return applied;
 }
 
-void* ProcSceneLoadLightMap(ParamBlock* p)
+void* ProcSceneLoadLightMap(ProcContext& ctx, ParamBlock* p)
 {
-    LoadLightMapFile(p, LightMapFormat::Indexed, "SceneLoadLightMap");
+    LoadLightMapFile(ctx, p, LightMapFormat::Indexed, "SceneLoadLightMap");
     Log() << "We're back \n";
     return nullptr;
 }
 
-void* ProcSceneLoadLightMapNew(ParamBlock* p)
+void* ProcSceneLoadLightMapNew(ProcContext& ctx, ParamBlock* p)
 {
-    LoadLightMapFile(p, LightMapFormat::Named, "SceneLoadLightMapNew");
+    LoadLightMapFile(ctx, p, LightMapFormat::Named, "SceneLoadLightMapNew");
     Log() << "We're back New :-)\n";
     return nullptr;
 }

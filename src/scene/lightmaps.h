@@ -25,6 +25,8 @@
 // the file's warning on standard error (common/warnings.h).
 #pragma once
 
+struct TextureTable;
+
 #include "script/procedures.h"
 
 #include <cstddef>
@@ -42,11 +44,11 @@ enum class LightMapFormat : std::uint8_t {
 // Applies the records of a lightmap file held in `data` to the faces of
 // `scene`; `fileName` only names the file in log lines and its warning.
 // Returns the number of records applied.
-int ApplyLightMapData(Scene& scene, std::span<const std::uint8_t> data, std::string_view prefix,
+int ApplyLightMapData(TextureTable& textures, Scene& scene, std::span<const std::uint8_t> data, std::string_view prefix,
                       LightMapFormat format, std::string_view fileName);
 
 // Script procedures, each (scene, lightmap file name, image name prefix),
 // without a result. A file that cannot be read changes nothing; both log
 // their closing line whatever happened.
-void* ProcSceneLoadLightMap(ParamBlock* params);     // the indexed layout
-void* ProcSceneLoadLightMapNew(ParamBlock* params);  // the named layout
+void* ProcSceneLoadLightMap(ProcContext& ctx, ParamBlock* params);     // the indexed layout
+void* ProcSceneLoadLightMapNew(ProcContext& ctx, ParamBlock* params);  // the named layout

@@ -175,13 +175,8 @@ struct SceneSlots {
     std::array<Scene, kMaxScenes> scenes;
     std::int32_t sceneCount = 0;  // the next free slot
 };
-extern SceneSlots gScenes;
-
-// Empties every slot and drops every visibility set, which names slots (tests).
-void ResetScenes();
-
 // The slot `number` if it has been loaded (successfully or not), else null.
-Scene* SceneAt(std::int32_t number);
+Scene* SceneAt(SceneSlots& scenes, std::int32_t number);
 
 // Index of the first material, object, camera or light with exactly this
 // name, or -1.
@@ -212,4 +207,4 @@ void PrepareSceneGroups(Scene& scene);
 // Loads a scene into the next free slot: ReadScene, then the group arrays.
 // Returns the slot number, also when reading failed (the slot is used up,
 // empty); -1 with a log line when all kMaxScenes slots are taken.
-std::int32_t LoadSceneSlot(std::string_view fileName);
+std::int32_t LoadSceneSlot(SceneSlots& scenes, std::string_view fileName);

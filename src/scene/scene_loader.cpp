@@ -15,19 +15,10 @@
 
 #include <cstring>
 
-SceneSlots gScenes;
-
-void ResetScenes()
+Scene* SceneAt(SceneSlots& scenes, std::int32_t number)
 {
-    for (Scene& scene : gScenes.scenes) scene = Scene{};
-    gScenes.sceneCount = 0;
-    ResetVisibilitySets();
-}
-
-Scene* SceneAt(std::int32_t number)
-{
-    if (number < 0 || number >= gScenes.sceneCount) return nullptr;
-    return &gScenes.scenes[static_cast<std::size_t>(number)];
+    if (number < 0 || number >= scenes.sceneCount) return nullptr;
+    return &scenes.scenes[static_cast<std::size_t>(number)];
 }
 
 std::uint16_t MaterialGroup::FaceIndex(std::size_t n) const
@@ -423,17 +414,17 @@ void PrepareSceneGroups(Scene& scene)
     for (SceneObject& object : scene.objects) BuildGroupTriangles(object);
 }
 
-std::int32_t LoadSceneSlot(std::string_view fileName)
+std::int32_t LoadSceneSlot(SceneSlots& scenes, std::string_view fileName)
 {
-    if (gScenes.sceneCount >= kMaxScenes) {
+    if (scenes.sceneCount >= kMaxScenes) {
         Log() << "ERROR : scene " << fileName << " refused: all " << kMaxScenes << " scene slots are used\n";
         WarnData(fileName, "refused: all " + std::to_string(kMaxScenes) + " scene slots are used");
         return -1;
     }
-    std::int32_t s = gScenes.sceneCount;
-    Scene& slot = gScenes.scenes[static_cast<std::size_t>(s)];
+    std::int32_t s = scenes.sceneCount;
+    Scene& slot = scenes.scenes[static_cast<std::size_t>(s)];
     ReadScene(slot, fileName);
     PrepareSceneGroups(slot);
-    gScenes.sceneCount = s + 1;
+    scenes.sceneCount = s + 1;
     return s;
 }

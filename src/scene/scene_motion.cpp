@@ -6,7 +6,7 @@
 #include "common/log.h"
 #include "scene/scene.h"
 #include "scene/scene_params.h"
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <array>
 #include <cmath>
@@ -140,9 +140,9 @@ void PoseScene(Scene& scene, float frame)
     PoseLightsAndObjects(scene, frame);
 }
 
-SceneCameraParams ReadSceneCameraParams(ParamBlock* p, int slot, const char* procedure)
+SceneCameraParams ReadSceneCameraParams(ProcContext& ctx, ParamBlock* p, int slot, const char* procedure)
 {
-    Scene* scene = SceneParam(p, procedure);
+    Scene* scene = SceneParam(ctx, p, procedure);
     if (!scene) return {};
     const std::int32_t number = IntParam(p, slot);
     if (number < 0 || static_cast<std::size_t>(number) >= scene->cameras.size()) {
@@ -152,23 +152,23 @@ SceneCameraParams ReadSceneCameraParams(ParamBlock* p, int slot, const char* pro
     return {scene, &scene->cameras[static_cast<std::size_t>(number)]};
 }
 
-SceneCamera* CameraParam(ParamBlock* p, int slot, const char* procedure)
+SceneCamera* CameraParam(ProcContext& ctx, ParamBlock* p, int slot, const char* procedure)
 {
-    return ReadSceneCameraParams(p, slot, procedure).camera;
+    return ReadSceneCameraParams(ctx, p, slot, procedure).camera;
 }
 
-void* ProcSceneMotion(ParamBlock* p)
+void* ProcSceneMotion(ProcContext& ctx, ParamBlock* p)
 {
-    const auto [scene, camera] = ReadSceneCameraParams(p, 3, "SceneMotion");
+    const auto [scene, camera] = ReadSceneCameraParams(ctx, p, 3, "SceneMotion");
     if (!camera) return nullptr;
-    const float frame = MotionFrame(gTimeline.showTime, IntParam(p, 4), IntParam(p, 5), IntParam(p, 6), IntParam(p, 7));
+    const float frame = MotionFrame(ctx.time, IntParam(p, 4), IntParam(p, 5), IntParam(p, 6), IntParam(p, 7));
     PoseScene(*scene, *camera, frame);
     return nullptr;
 }
 
-void* ProcSceneLightAmbient(ParamBlock* p)
+void* ProcSceneLightAmbient(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneLightAmbient");
+    Scene* scene = SceneParam(ctx, p, "SceneLightAmbient");
     if (!scene) return nullptr;
     const std::int32_t number = IntParam(p, 1);
     if (number < 0 || static_cast<std::size_t>(number) >= scene->lights.size()) {

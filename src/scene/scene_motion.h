@@ -60,17 +60,17 @@ struct SceneCameraParams {
     Scene* scene = nullptr;
     SceneCamera* camera = nullptr;
 };
-SceneCameraParams ReadSceneCameraParams(ParamBlock* params, int slot, const char* procedure);
+SceneCameraParams ReadSceneCameraParams(ProcContext& ctx, ParamBlock* params, int slot, const char* procedure);
 
 // The camera alone of ReadSceneCameraParams.
-SceneCamera* CameraParam(ParamBlock* params, int slot, const char* procedure);
+SceneCamera* CameraParam(ProcContext& ctx, ParamBlock* params, int slot, const char* procedure);
 
 // (scene, unused, unused, camera, first frame F0, last frame F1, start time
 // T0, end time T1) poses the scene with that camera at the frame that the
 // show time reaches when F0..F1 runs over T0..T1 (hundredths of a second),
 // extrapolated outside it. With T1 = T0: F0 before T0, F1 from T0 on.
-void* ProcSceneMotion(ParamBlock* params);
+void* ProcSceneMotion(ProcContext& ctx, ParamBlock* params);
 
 // (scene, light, r, g, b, a) the light's ambient colour, the four parameter
 // cells copied bit for bit.
-void* ProcSceneLightAmbient(ParamBlock* params);
+void* ProcSceneLightAmbient(ProcContext& ctx, ParamBlock* params);

@@ -5,13 +5,13 @@
 
 #include "common/log.h"
 #include "scene/scene.h"
-#include "script/procedures.h"
+#include "script/show.h"
 
 // The scene named by parameter 0, or null with a log line naming the
 // procedure.
-inline Scene* SceneParam(ParamBlock* p, const char* procedure)
+inline Scene* SceneParam(ProcContext& ctx, ParamBlock* p, const char* procedure)
 {
-    Scene* scene = SceneAt(IntParam(p, 0));
+    Scene* scene = SceneAt(*ctx.show.scenes, IntParam(p, 0));
     if (!scene) Log() << "ERROR : " << procedure << ": no scene " << IntParam(p, 0) << " is loaded\n";
     return scene;
 }

@@ -6,31 +6,31 @@
 #include "scene/scene_setup.h"
 #include "scene/visibility.h"
 
-void RegisterSceneProcedures()
+void RegisterSceneProcedures(ScriptTables& script)
 {
-    BindProcedure("SceneLoad", ProcSceneLoad);
-    BindProcedure("SceneObjSetLocSys", ProcSceneObjSetLocSys);
-    BindProcedure("SceneObjSetOrig", ProcSceneObjSetOrig);
-    BindProcedure("SceneObjSetRotPoint", ProcSceneObjSetRotPoint);
-    BindProcedure("SceneLoadTextures", ProcSceneLoadTextures);
-    BindProcedure("FindCam", ProcFindCam);
-    BindProcedure("FindSceneObj", ProcFindSceneObj);
-    BindProcedure("SceneObjSetLightCol", ProcSceneObjSetLightCol);
-    BindProcedure("SceneObjSetAllToCol", ProcSceneObjSetAllToCol);
-    BindProcedure("SceneLoadLightMap", ProcSceneLoadLightMap);
-    BindProcedure("SceneLoadLightMapNew", ProcSceneLoadLightMapNew);
-    BindProcedure("VisibleCreate", ProcVisibleCreate);
-    BindProcedure("VisibleLoad", ProcVisibleLoad);
-    BindProcedure("Invisible", ProcInvisible);
-    BindProcedure("Visible", ProcVisible);
-    BindProcedure("Test", ProcTest);
-    BindProcedure("CameraVis", ProcCameraVis);
-    BindProcedure("CameraShad", ProcCameraShad);
-    BindProcedure("CameraMirrorVis", ProcCameraMirrorVis);
-    BindProcedure("SceneMotion", ProcSceneMotion);
-    BindProcedure("SetCamView", ProcSetCamView);
-    BindProcedure("ResetCam", ProcResetCam);
-    BindProcedure("Nadhlad", ProcNadhlad);
-    BindProcedure("SceneLightAmbient", ProcSceneLightAmbient);
+    BindProcedure(script, "SceneLoad", ProcSceneLoad);
+    BindProcedure(script, "SceneObjSetLocSys", ProcSceneObjSetLocSys);
+    BindProcedure(script, "SceneObjSetOrig", ProcSceneObjSetOrig);
+    BindProcedure(script, "SceneObjSetRotPoint", ProcSceneObjSetRotPoint);
+    BindProcedure(script, "SceneLoadTextures", ProcSceneLoadTextures);
+    BindProcedure(script, "FindCam", ProcFindCam);
+    BindProcedure(script, "FindSceneObj", ProcFindSceneObj);
+    BindProcedure(script, "SceneObjSetLightCol", ProcSceneObjSetLightCol);
+    BindProcedure(script, "SceneObjSetAllToCol", ProcSceneObjSetAllToCol);
+    BindProcedure(script, "SceneLoadLightMap", ProcSceneLoadLightMap);
+    BindProcedure(script, "SceneLoadLightMapNew", ProcSceneLoadLightMapNew);
+    BindProcedure(script, "VisibleCreate", ProcVisibleCreate);
+    BindProcedure(script, "VisibleLoad", ProcVisibleLoad);
+    BindProcedure(script, "Invisible", ProcInvisible);
+    BindProcedure(script, "Visible", ProcVisible);
+    BindProcedure(script, "Test", ProcTest);
+    BindProcedure(script, "CameraVis", ProcCameraVis);
+    BindProcedure(script, "CameraShad", ProcCameraShad);
+    BindProcedure(script, "CameraMirrorVis", ProcCameraMirrorVis);
+    BindProcedure(script, "SceneMotion", ProcSceneMotion);
+    BindProcedure(script, "SetCamView", ProcSetCamView);
+    BindProcedure(script, "ResetCam", ProcResetCam);
+    BindProcedure(script, "Nadhlad", ProcNadhlad);
+    BindProcedure(script, "SceneLightAmbient", ProcSceneLightAmbient);
 }
 

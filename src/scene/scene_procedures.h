@@ -1,7 +1,8 @@
-// The scene subsystem's script procedures. Its reset is ResetScenes
-// (scene.h), which empties every slot and drops every visibility set.
+// The scene subsystem's script procedures.
 #pragma once
+
+struct ScriptTables;
 
 // Binds the scene procedures into the procedure table. Call after
 // RegisterAllProcedures.
-void RegisterSceneProcedures();
+void RegisterSceneProcedures(ScriptTables& script);

@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
+#include "script/show.h"
 
 namespace {
 
@@ -27,14 +28,14 @@ SceneObject* ObjectByName(Scene& scene, ParamBlock* p)
 
 }  // namespace
 
-void* ProcSceneLoad(ParamBlock* p)
+void* ProcSceneLoad(ProcContext& ctx, ParamBlock* p)
 {
-    return NewIntCell(LoadSceneSlot(TextParam(p, 0)));
+    return NewIntCell(ctx.show.script, LoadSceneSlot(*ctx.show.scenes, TextParam(p, 0)));
 }
 
-void* ProcSceneLoadTextures(ParamBlock* p)
+void* ProcSceneLoadTextures(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneLoadTextures");
+    Scene* scene = SceneParam(ctx, p, "SceneLoadTextures");
     if (!scene) return nullptr;
     // Each texture map becomes a table entry, read once however many
     // materials and scenes name it.
@@ -46,27 +47,27 @@ void* ProcSceneLoadTextures(ParamBlock* p)
             continue;
         }
         Log() << "Searching for " << *material.textureName << "\n";
-        material.textureIndex = AcquireTexture(*material.textureName);
+        material.textureIndex = AcquireTexture(*ctx.show.textures, *material.textureName);
         Log() << *material.textureName << " has index " << material.textureIndex << "\n";
     }
     return nullptr;
 }
 
-void* ProcFindCam(ParamBlock* p)
+void* ProcFindCam(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "FindCam");
-    return NewIntCell(scene ? FindCamera(*scene, TextParam(p, 1)) : -1);
+    Scene* scene = SceneParam(ctx, p, "FindCam");
+    return NewIntCell(ctx.show.script, scene ? FindCamera(*scene, TextParam(p, 1)) : -1);
 }
 
-void* ProcFindSceneObj(ParamBlock* p)
+void* ProcFindSceneObj(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "FindSceneObj");
-    return NewIntCell(scene ? FindObject(*scene, TextParam(p, 1)) : -1);
+    Scene* scene = SceneParam(ctx, p, "FindSceneObj");
+    return NewIntCell(ctx.show.script, scene ? FindObject(*scene, TextParam(p, 1)) : -1);
 }
 
-void* ProcSceneObjSetLightCol(ParamBlock* p)
+void* ProcSceneObjSetLightCol(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneObjSetLightCol");
+    Scene* scene = SceneParam(ctx, p, "SceneObjSetLightCol");
     if (!scene) return nullptr;
     SceneObject* object = ObjectByName(*scene, p);
     if (!object) return nullptr;
@@ -81,9 +82,9 @@ void* ProcSceneObjSetLightCol(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcSceneObjSetAllToCol(ParamBlock* p)
+void* ProcSceneObjSetAllToCol(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneObjSetAllToCol");
+    Scene* scene = SceneParam(ctx, p, "SceneObjSetAllToCol");
     if (!scene) return nullptr;
     SceneObject* object = ObjectByName(*scene, p);
     if (!object) return nullptr;
@@ -91,9 +92,9 @@ void* ProcSceneObjSetAllToCol(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcSceneObjSetLocSys(ParamBlock* p)
+void* ProcSceneObjSetLocSys(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneObjSetLocSys");
+    Scene* scene = SceneParam(ctx, p, "SceneObjSetLocSys");
     if (!scene) return nullptr;
     std::int32_t number = IntParam(p, 1);
     if (number < 0 || static_cast<std::size_t>(number) >= scene->objects.size()) {
@@ -108,9 +109,9 @@ void* ProcSceneObjSetLocSys(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcSceneObjSetOrig(ParamBlock* p)
+void* ProcSceneObjSetOrig(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneObjSetOrig");
+    Scene* scene = SceneParam(ctx, p, "SceneObjSetOrig");
     if (!scene) return nullptr;
     int i = FindObject(*scene, TextParam(p, 1));
     Vector3 origin = Divide(ThousandthsAt(p, 2), kSceneScale);
@@ -123,9 +124,9 @@ void* ProcSceneObjSetOrig(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcSceneObjSetRotPoint(ParamBlock* p)
+void* ProcSceneObjSetRotPoint(ProcContext& ctx, ParamBlock* p)
 {
-    Scene* scene = SceneParam(p, "SceneObjSetRotPoint");
+    Scene* scene = SceneParam(ctx, p, "SceneObjSetRotPoint");
     if (!scene) return nullptr;
     int i = FindObject(*scene, TextParam(p, 1));
     Vector3 point = Divide(ThousandthsAt(p, 2), kSceneScale);

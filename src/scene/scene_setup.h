@@ -15,21 +15,21 @@
 
 // (file name) -> new int cell holding the slot number, -1 when every slot
 // is taken.
-void* ProcSceneLoad(ParamBlock* params);
+void* ProcSceneLoad(ProcContext& ctx, ParamBlock* params);
 // (scene) every material's textureIndex = its texture map's entry in the
 // texture table; a material without a map keeps -1.
-void* ProcSceneLoadTextures(ParamBlock* params);
+void* ProcSceneLoadTextures(ProcContext& ctx, ParamBlock* params);
 // (scene, camera name) -> new int cell: the camera's index or -1.
-void* ProcFindCam(ParamBlock* params);
+void* ProcFindCam(ProcContext& ctx, ParamBlock* params);
 // (scene, object name) -> new int cell: the object's index or -1.
-void* ProcFindSceneObj(ParamBlock* params);
+void* ProcFindSceneObj(ProcContext& ctx, ParamBlock* params);
 // (scene, object name, r, g, b) every face: no lightmap, this colour.
-void* ProcSceneObjSetLightCol(ParamBlock* params);
+void* ProcSceneObjSetLightCol(ProcContext& ctx, ParamBlock* params);
 // (scene, object name) every face takes texture 0 as its lightmap.
-void* ProcSceneObjSetAllToCol(ParamBlock* params);
+void* ProcSceneObjSetAllToCol(ProcContext& ctx, ParamBlock* params);
 // (scene, object number, x axis, y axis, z axis, origin: 12 ints)
-void* ProcSceneObjSetLocSys(ParamBlock* params);
+void* ProcSceneObjSetLocSys(ProcContext& ctx, ParamBlock* params);
 // (scene, object name, x, y, z) origin, rotation point and position.
-void* ProcSceneObjSetOrig(ParamBlock* params);
+void* ProcSceneObjSetOrig(ProcContext& ctx, ParamBlock* params);
 // (scene, object name, x, y, z) rotation point only.
-void* ProcSceneObjSetRotPoint(ParamBlock* params);
+void* ProcSceneObjSetRotPoint(ProcContext& ctx, ParamBlock* params);

@@ -7,10 +7,9 @@
 #include "datalib/datalib.h"
 #include "scene/scene.h"
 #include "scene/scene_params.h"
+#include "script/show.h"
 
 #include <algorithm>
-
-VisibilitySets gVisibilitySets;
 
 namespace {
 
@@ -18,37 +17,37 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
 // The next free place of the table, or null with a log line.
-VisibilitySet* NewSet(std::int32_t scene, const char* procedure)
+VisibilitySet* NewSet(VisibilitySets& sets, std::int32_t scene, const char* procedure)
 {
-    if (gVisibilitySets.count >= kMaxVisibilitySets) {
+    if (sets.count >= kMaxVisibilitySets) {
         Log() << "ERROR : " << procedure << ": all " << kMaxVisibilitySets << " visibility sets are made\n";
         return nullptr;
     }
-    VisibilitySet& set = gVisibilitySets.sets[static_cast<std::size_t>(gVisibilitySets.count++)];
+    VisibilitySet& set = sets.sets[static_cast<std::size_t>(sets.count++)];
     set.scene = scene;
     return &set;
 }
 
-std::int32_t NumberOf(const VisibilitySet& set)
+std::int32_t NumberOf(const VisibilitySets& sets, const VisibilitySet& set)
 {
-    return static_cast<std::int32_t>(&set - gVisibilitySets.sets.data());
+    return static_cast<std::int32_t>(&set - sets.sets.data());
 }
 
 // The set named by parameter `i`, or null with a log line.
-VisibilitySet* SetParam(ParamBlock* p, int i, const char* procedure)
+VisibilitySet* SetParam(ProcContext& ctx, ParamBlock* p, int i, const char* procedure)
 {
-    VisibilitySet* set = VisibilitySetAt(IntParam(p, i));
+    VisibilitySet* set = VisibilitySetAt(*ctx.show.visibility, IntParam(p, i));
     if (!set) Log() << "ERROR : " << procedure << ": no visibility set " << IntParam(p, i) << "\n";
     return set;
 }
 
 // The camera numbered by parameter 0 in the scene of the set numbered by
 // parameter 1, or null with a log line.
-SceneCamera* CameraOfSetParam(ParamBlock* p, const char* procedure)
+SceneCamera* CameraOfSetParam(ProcContext& ctx, ParamBlock* p, const char* procedure)
 {
-    VisibilitySet* set = SetParam(p, 1, procedure);
+    VisibilitySet* set = SetParam(ctx, p, 1, procedure);
     if (!set) return nullptr;
-    Scene& scene = *SceneAt(set->scene);
+    Scene& scene = *SceneAt(*ctx.show.scenes, set->scene);
     const std::int32_t number = IntParam(p, 0);
     if (number < 0 || static_cast<std::size_t>(number) >= scene.cameras.size()) {
         Log() << "ERROR : " << procedure << ": scene " << set->scene << " has no camera " << number << "\n";
@@ -57,22 +56,17 @@ SceneCamera* CameraOfSetParam(ParamBlock* p, const char* procedure)
     return &scene.cameras[static_cast<std::size_t>(number)];
 }
 
-void AttachSet(ParamBlock* p, std::int32_t SceneCamera::*field, const char* procedure)
+void AttachSet(ProcContext& ctx, ParamBlock* p, std::int32_t SceneCamera::*field, const char* procedure)
 {
-    if (SceneCamera* camera = CameraOfSetParam(p, procedure)) camera->*field = IntParam(p, 1);
+    if (SceneCamera* camera = CameraOfSetParam(ctx, p, procedure)) camera->*field = IntParam(p, 1);
 }
 
 }  // namespace
 
-void ResetVisibilitySets()
+VisibilitySet* VisibilitySetAt(VisibilitySets& sets, std::int32_t number)
 {
-    gVisibilitySets = VisibilitySets{};
-}
-
-VisibilitySet* VisibilitySetAt(std::int32_t number)
-{
-    if (number < 0 || number >= gVisibilitySets.count) return nullptr;
-    return &gVisibilitySets.sets[static_cast<std::size_t>(number)];
+    if (number < 0 || number >= sets.count) return nullptr;
+    return &sets.sets[static_cast<std::size_t>(number)];
 }
 
 std::vector<std::string> SplitObjectList(std::span<const std::uint8_t> bytes)
@@ -93,25 +87,25 @@ std::vector<std::string> SplitObjectList(std::span<const std::uint8_t> bytes)
 std::vector<std::string> ReadObjectList(std::string_view fileName)
 {
     std::vector<std::uint8_t> bytes;
-    LibLoadFile(fileName, bytes);
+    if (!LibLoadFile(fileName, bytes)) return {};
     return SplitObjectList(bytes);
 }
 
-std::int32_t CreateFullSet(std::int32_t scene)
+std::int32_t CreateFullSet(Show& show, std::int32_t scene)
 {
-    const Scene* slot = SceneAt(scene);
+    const Scene* slot = SceneAt(*show.scenes, scene);
     if (!slot) return -1;
-    VisibilitySet* set = NewSet(scene, "VisibleCreate");
+    VisibilitySet* set = NewSet(*show.visibility, scene, "VisibleCreate");
     if (!set) return -1;
     for (std::size_t i = 0; i < slot->objects.size(); ++i) set->items.push_back(static_cast<std::int32_t>(i));
-    return NumberOf(*set);
+    return NumberOf(*show.visibility, *set);
 }
 
-std::int32_t LoadSet(std::int32_t scene, std::span<const std::string> names)
+std::int32_t LoadSet(Show& show, std::int32_t scene, std::span<const std::string> names)
 {
-    const Scene* slot = SceneAt(scene);
+    const Scene* slot = SceneAt(*show.scenes, scene);
     if (!slot) return -1;
-    VisibilitySet* set = NewSet(scene, "VisibleLoad");
+    VisibilitySet* set = NewSet(*show.visibility, scene, "VisibleLoad");
     if (!set) return -1;
     for (const std::string& name : names) {
         Log() << "Searching for '" << name << "'...";
@@ -124,12 +118,12 @@ std::int32_t LoadSet(std::int32_t scene, std::span<const std::string> names)
         set->items.push_back(i);
         Log() << slot->objects[static_cast<std::size_t>(i)].name << "\n";
     }
-    return NumberOf(*set);
+    return NumberOf(*show.visibility, *set);
 }
 
-void RemoveListed(VisibilitySet& set, std::span<const std::string> names)
+void RemoveListed(SceneSlots& scenes, VisibilitySet& set, std::span<const std::string> names)
 {
-    const Scene& scene = *SceneAt(set.scene);
+    const Scene& scene = *SceneAt(scenes, set.scene);
     for (const std::string& name : names) {
         const int i = FindObject(scene, name);
         if (i < 0) continue;
@@ -138,9 +132,9 @@ void RemoveListed(VisibilitySet& set, std::span<const std::string> names)
     }
 }
 
-void AddListed(VisibilitySet& set, std::span<const std::string> names)
+void AddListed(SceneSlots& scenes, VisibilitySet& set, std::span<const std::string> names)
 {
-    const Scene& scene = *SceneAt(set.scene);
+    const Scene& scene = *SceneAt(scenes, set.scene);
     for (const std::string& name : names) {
         const int i = FindObject(scene, name);
         if (i < 0) continue;
@@ -148,58 +142,58 @@ void AddListed(VisibilitySet& set, std::span<const std::string> names)
     }
 }
 
-void* ProcVisibleCreate(ParamBlock* p)
+void* ProcVisibleCreate(ProcContext& ctx, ParamBlock* p)
 {
-    if (!SceneParam(p, "VisibleCreate")) return NewIntCell(-1);
-    return NewIntCell(CreateFullSet(IntParam(p, 0)));
+    if (!SceneParam(ctx, p, "VisibleCreate")) return NewIntCell(ctx.show.script, -1);
+    return NewIntCell(ctx.show.script, CreateFullSet(ctx.show, IntParam(p, 0)));
 }
 
-void* ProcVisibleLoad(ParamBlock* p)
+void* ProcVisibleLoad(ProcContext& ctx, ParamBlock* p)
 {
-    if (!SceneParam(p, "VisibleLoad")) return NewIntCell(-1);
-    const std::int32_t number = LoadSet(IntParam(p, 0), ReadObjectList(TextParam(p, 1)));
+    if (!SceneParam(ctx, p, "VisibleLoad")) return NewIntCell(ctx.show.script, -1);
+    const std::int32_t number = LoadSet(ctx.show, IntParam(p, 0), ReadObjectList(TextParam(p, 1)));
     if (number >= 0) Log() << "VisIndex " << number << "\n";
-    return NewIntCell(number);
+    return NewIntCell(ctx.show.script, number);
 }
 
-void* ProcInvisible(ParamBlock* p)
+void* ProcInvisible(ProcContext& ctx, ParamBlock* p)
 {
-    if (VisibilitySet* set = SetParam(p, 0, "Invisible")) RemoveListed(*set, ReadObjectList(TextParam(p, 1)));
+    if (VisibilitySet* set = SetParam(ctx, p, 0, "Invisible")) RemoveListed(*ctx.show.scenes, *set, ReadObjectList(TextParam(p, 1)));
     return nullptr;
 }
 
-void* ProcVisible(ParamBlock* p)
+void* ProcVisible(ProcContext& ctx, ParamBlock* p)
 {
-    if (VisibilitySet* set = SetParam(p, 0, "Visible")) AddListed(*set, ReadObjectList(TextParam(p, 1)));
+    if (VisibilitySet* set = SetParam(ctx, p, 0, "Visible")) AddListed(*ctx.show.scenes, *set, ReadObjectList(TextParam(p, 1)));
     return nullptr;
 }
 
-void* ProcTest(ParamBlock* p)
+void* ProcTest(ProcContext& ctx, ParamBlock* p)
 {
-    const SceneCamera* camera = CameraOfSetParam(p, "Test");
+    const SceneCamera* camera = CameraOfSetParam(ctx, p, "Test");
     if (!camera || camera->visibleSet == -1) return nullptr;
-    const VisibilitySet* visible = VisibilitySetAt(camera->visibleSet);
+    const VisibilitySet* visible = VisibilitySetAt(*ctx.show.visibility, camera->visibleSet);
     if (!visible || visible->items.empty()) return nullptr;
-    const Scene& scene = *SceneAt(visible->scene);
+    const Scene& scene = *SceneAt(*ctx.show.scenes, visible->scene);
     const std::int32_t first = visible->items.front();
     Log() << "CamVisObj0 " << first << " name " << scene.objects[static_cast<std::size_t>(first)].name << "\n";
     return nullptr;
 }
 
-void* ProcCameraVis(ParamBlock* p)
+void* ProcCameraVis(ProcContext& ctx, ParamBlock* p)
 {
-    AttachSet(p, &SceneCamera::visibleSet, "CameraVis");
+    AttachSet(ctx, p, &SceneCamera::visibleSet, "CameraVis");
     return nullptr;
 }
 
-void* ProcCameraShad(ParamBlock* p)
+void* ProcCameraShad(ProcContext& ctx, ParamBlock* p)
 {
-    AttachSet(p, &SceneCamera::shadowSet, "CameraShad");
+    AttachSet(ctx, p, &SceneCamera::shadowSet, "CameraShad");
     return nullptr;
 }
 
-void* ProcCameraMirrorVis(ParamBlock* p)
+void* ProcCameraMirrorVis(ProcContext& ctx, ParamBlock* p)
 {
-    AttachSet(p, &SceneCamera::mirrorSet, "CameraMirrorVis");
+    AttachSet(ctx, p, &SceneCamera::mirrorSet, "CameraMirrorVis");
     return nullptr;
 }

@@ -41,13 +41,12 @@ struct VisibilitySets {
     std::array<VisibilitySet, kMaxVisibilitySets> sets;
     std::int32_t count = 0;  // sets made so far; the next set's number
 };
-extern VisibilitySets gVisibilitySets;
 
-// Drops every set (called by ResetScenes: a set refers to a scene slot).
-void ResetVisibilitySets();
+struct SceneSlots;
+struct Show;
 
 // The set numbered `number` if it has been made, else null.
-VisibilitySet* VisibilitySetAt(std::int32_t number);
+VisibilitySet* VisibilitySetAt(VisibilitySets& sets, std::int32_t number);
 
 // The names of a list file's bytes, in file order.
 std::vector<std::string> SplitObjectList(std::span<const std::uint8_t> bytes);
@@ -58,25 +57,25 @@ std::vector<std::string> ReadObjectList(std::string_view fileName);
 // A new set of every mesh object of scene slot `scene`, in object order.
 // Returns its number; -1 when the slot is not loaded, and (with a log line)
 // when every set is made.
-std::int32_t CreateFullSet(std::int32_t scene);
+std::int32_t CreateFullSet(Show& show, std::int32_t scene);
 // A new set of the objects of a list's names, in list order, logging each
 // search; names matching no object are skipped. Numbered as CreateFullSet.
-std::int32_t LoadSet(std::int32_t scene, std::span<const std::string> names);
+std::int32_t LoadSet(Show& show, std::int32_t scene, std::span<const std::string> names);
 // Removes, for each name, the first entry of that object.
-void RemoveListed(VisibilitySet& set, std::span<const std::string> names);
+void RemoveListed(SceneSlots& scenes, VisibilitySet& set, std::span<const std::string> names);
 // Appends, in list order, each named object the set does not hold yet.
-void AddListed(VisibilitySet& set, std::span<const std::string> names);
+void AddListed(SceneSlots& scenes, VisibilitySet& set, std::span<const std::string> names);
 
 // Script procedures.
-void* ProcVisibleCreate(ParamBlock* params);    // (scene) -> new int cell: the set number or -1
-void* ProcVisibleLoad(ParamBlock* params);      // (scene, list file) -> new int cell: the set number or -1
-void* ProcInvisible(ParamBlock* params);        // (set, list file)
-void* ProcVisible(ParamBlock* params);          // (set, list file)
+void* ProcVisibleCreate(ProcContext& ctx, ParamBlock* params);    // (scene) -> new int cell: the set number or -1
+void* ProcVisibleLoad(ProcContext& ctx, ParamBlock* params);      // (scene, list file) -> new int cell: the set number or -1
+void* ProcInvisible(ProcContext& ctx, ParamBlock* params);        // (set, list file)
+void* ProcVisible(ProcContext& ctx, ParamBlock* params);          // (set, list file)
 // (camera, set) logs the first object of the visible set of the camera of
 // that number in the set's scene; changes nothing.
-void* ProcTest(ParamBlock* params);
+void* ProcTest(ProcContext& ctx, ParamBlock* params);
 // (camera, set) the camera of that number in the set's scene gets the set
 // as its visible, shadow or mirror set.
-void* ProcCameraVis(ParamBlock* params);
-void* ProcCameraShad(ParamBlock* params);
-void* ProcCameraMirrorVis(ParamBlock* params);
+void* ProcCameraVis(ProcContext& ctx, ParamBlock* params);
+void* ProcCameraShad(ProcContext& ctx, ParamBlock* params);
+void* ProcCameraMirrorVis(ProcContext& ctx, ParamBlock* params);

@@ -3,7 +3,7 @@
 // operations, so scripts animate the same on every build.
 #include "script/builtins.h"
 
-#include "script/timeline.h"
+#include "script/show.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,12 +13,12 @@ namespace {
 
 // u = (t - S) / (E - S), rounded to float. S = E would divide by zero: the
 // ramp is then at its end.
-float RampParameter(std::int32_t start, std::int32_t end)
+float RampParameter(double time, std::int32_t start, std::int32_t end)
 {
     float s = static_cast<float>(start);
     float e = static_cast<float>(end);
     if (e == s) return 1.0f;
-    return static_cast<float>((gTimeline.showTime - static_cast<double>(s)) /
+    return static_cast<float>((time - static_cast<double>(s)) /
                               (static_cast<double>(e) - static_cast<double>(s)));
 }
 
@@ -26,39 +26,39 @@ std::uint32_t Bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 }  // namespace
 
-void* ProcInt(ParamBlock* p)
+void* ProcInt(ProcContext& ctx, ParamBlock* p)
 {
     std::int32_t bits;
     std::memcpy(&bits, (*p)[0], 4);
-    return NewIntCell(bits);
+    return NewIntCell(ctx.show.script, bits);
 }
 
-void* ProcFloat(ParamBlock* p)
+void* ProcFloat(ProcContext& ctx, ParamBlock* p)
 {
-    return ProcInt(p);
+    return ProcInt(ctx, p);
 }
 
-void* ProcAdd(ParamBlock* p)
+void* ProcAdd(ProcContext&, ParamBlock* p)
 {
     IntParam(p, 0) = static_cast<std::int32_t>(Bits(IntParam(p, 1)) + Bits(IntParam(p, 2)));
     return nullptr;
 }
 
-void* ProcSub(ParamBlock* p)
+void* ProcSub(ProcContext&, ParamBlock* p)
 {
     IntParam(p, 0) = static_cast<std::int32_t>(Bits(IntParam(p, 1)) - Bits(IntParam(p, 2)));
     return nullptr;
 }
 
-void* ProcMul(ParamBlock* p)
+void* ProcMul(ProcContext&, ParamBlock* p)
 {
     IntParam(p, 0) = static_cast<std::int32_t>(Bits(IntParam(p, 1)) * Bits(IntParam(p, 2)));
     return nullptr;
 }
 
-void* ProcOsciLine(ParamBlock* p)
+void* ProcOsciLine(ProcContext& ctx, ParamBlock* p)
 {
-    float u = RampParameter(IntParam(p, 3), IntParam(p, 4));
+    float u = RampParameter(ctx.time, IntParam(p, 3), IntParam(p, 4));
     float from = static_cast<float>(IntParam(p, 1));
     float to = static_cast<float>(IntParam(p, 2));
     double value = (static_cast<double>(to) - static_cast<double>(from)) * u + static_cast<double>(from);
@@ -66,18 +66,18 @@ void* ProcOsciLine(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcOsciFloat(ParamBlock* p)
+void* ProcOsciFloat(ProcContext& ctx, ParamBlock* p)
 {
-    float u = RampParameter(IntParam(p, 3), IntParam(p, 4));
+    float u = RampParameter(ctx.time, IntParam(p, 3), IntParam(p, 4));
     double from = FloatParam(p, 1);
     double to = FloatParam(p, 2);
     FloatParam(p, 0) = static_cast<float>((to - from) * u + from);
     return nullptr;
 }
 
-void* ProcOsciSin(ParamBlock* p)
+void* ProcOsciSin(ProcContext& ctx, ParamBlock* p)
 {
-    float u = RampParameter(IntParam(p, 4), IntParam(p, 5));
+    float u = RampParameter(ctx.time, IntParam(p, 4), IntParam(p, 5));
     float period = static_cast<float>(IntParam(p, 1) / 100.0);
     float phase = static_cast<float>(IntParam(p, 3) / 100.0);
     float amplitude = static_cast<float>(IntParam(p, 2));
@@ -86,22 +86,22 @@ void* ProcOsciSin(ParamBlock* p)
     return nullptr;
 }
 
-void* ProcNothing(ParamBlock*)
+void* ProcNothing(ProcContext&, ParamBlock*)
 {
     return nullptr;
 }
 
-void BindBuiltinProcedures()
+void BindBuiltinProcedures(ScriptTables& script)
 {
-    BindProcedure("int", ProcInt);
-    BindProcedure("float", ProcFloat);
-    BindProcedure("OsciLine", ProcOsciLine);
-    BindProcedure("OsciSin", ProcOsciSin);
-    BindProcedure("add", ProcAdd);
-    BindProcedure("sub", ProcSub);
-    BindProcedure("mul", ProcMul);
-    BindProcedure("OsciFloat", ProcOsciFloat);
-    BindProcedure("nothing", ProcNothing);
+    BindProcedure(script, "int", ProcInt);
+    BindProcedure(script, "float", ProcFloat);
+    BindProcedure(script, "OsciLine", ProcOsciLine);
+    BindProcedure(script, "OsciSin", ProcOsciSin);
+    BindProcedure(script, "add", ProcAdd);
+    BindProcedure(script, "sub", ProcSub);
+    BindProcedure(script, "mul", ProcMul);
+    BindProcedure(script, "OsciFloat", ProcOsciFloat);
+    BindProcedure(script, "nothing", ProcNothing);
 }
 
 // Truncation toward zero into a 32-bit integer; values outside its range

@@ -6,18 +6,18 @@
 
 #include <cstdint>
 
-void* ProcInt(ParamBlock* p);        // new cell holding the 32 bits of parameter 0
-void* ProcFloat(ParamBlock* p);      // the same; only the variable kind differs
-void* ProcAdd(ParamBlock* p);        // target = a + b (wrapping)
-void* ProcSub(ParamBlock* p);        // target = a - b
-void* ProcMul(ParamBlock* p);        // target = a * b
-void* ProcOsciLine(ParamBlock* p);   // integer ramp from F to T over [S, E)
-void* ProcOsciSin(ParamBlock* p);    // integer sine of period P, amplitude A, phase
-void* ProcOsciFloat(ParamBlock* p);  // float ramp from F to T over [S, E)
-void* ProcNothing(ParamBlock* p);
+void* ProcInt(ProcContext& ctx, ParamBlock* p);        // new cell holding the 32 bits of parameter 0
+void* ProcFloat(ProcContext& ctx, ParamBlock* p);      // the same; only the variable kind differs
+void* ProcAdd(ProcContext& ctx, ParamBlock* p);        // target = a + b (wrapping)
+void* ProcSub(ProcContext& ctx, ParamBlock* p);        // target = a - b
+void* ProcMul(ProcContext& ctx, ParamBlock* p);        // target = a * b
+void* ProcOsciLine(ProcContext& ctx, ParamBlock* p);   // integer ramp from F to T over [S, E)
+void* ProcOsciSin(ProcContext& ctx, ParamBlock* p);    // integer sine of period P, amplitude A, phase
+void* ProcOsciFloat(ProcContext& ctx, ParamBlock* p);  // float ramp from F to T over [S, E)
+void* ProcNothing(ProcContext& ctx, ParamBlock* p);
 
 // Binds the procedures above into the table (RegisterAllProcedures does).
-void BindBuiltinProcedures();
+void BindBuiltinProcedures(ScriptTables& script);
 
 // Truncation toward zero into a 32-bit integer; values outside its range
 // (an extrapolating ramp) saturate instead of being undefined.

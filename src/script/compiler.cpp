@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "datalib/datalib.h"
 #include "script/procedures.h"
+#include "script/show.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,13 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-CompilerState gCompiler;
-
-void ResetCompiler()
-{
-    gCompiler = CompilerState{};
-}
 
 namespace {
 
@@ -41,40 +35,40 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Sends one report: to the log in the engine's form, to standard error in the
-// usual compiler form, and into gCompiler for callers.
-void Report(int sourceLine, const std::string& message)
+// usual compiler form, and into the compiler's state for callers.
+void Report(Show& show, int sourceLine, const std::string& message)
 {
-    Log() << "ERROR : script:" << sourceLine << " at line " << gCompiler.lineNumber << message;
+    Log() << "ERROR : script:" << sourceLine << " at line " << show.compiler.lineNumber << message;
     std::string plain = message;
     std::size_t from = plain.find_first_not_of(" :");
     plain = from == std::string::npos ? std::string() : plain.substr(from);
     while (!plain.empty() && (plain.back() == '\n' || plain.back() == ' ')) plain.pop_back();
-    gCompiler.lastError = plain;
-    gCompiler.lastErrorLine = gCompiler.lineNumber;
-    std::fprintf(stderr, "script.txt:%d: %s\n", gCompiler.lineNumber, plain.c_str());
+    show.compiler.lastError = plain;
+    show.compiler.lastErrorLine = show.compiler.lineNumber;
+    std::fprintf(stderr, "script.txt:%d: %s\n", show.compiler.lineNumber, plain.c_str());
 }
-#define REPORT(message) Report(__LINE__, message)
+#define REPORT(message) Report(show, __LINE__, message)
 
 // A name that is no procedure: the report, then on the next line of standard
 // error the procedure it most likely mistypes, if one is close (names are
 // case-sensitive, so "clear" is a slip of "Clear").
-void ReportUnknownProcedure(int sourceLine, const std::string& message, const std::string& name)
+void ReportUnknownProcedure(Show& show, int sourceLine, const std::string& message, const std::string& name)
 {
-    Report(sourceLine, message);
+    Report(show, sourceLine, message);
     std::vector<std::string_view> names;
-    for (const Procedure& proc : gScript.procedures) names.push_back(proc.name);
+    for (const Procedure& proc : show.script.procedures) names.push_back(proc.name);
     std::string guess = DidYouMean(name, names);
-    if (!guess.empty()) std::fprintf(stderr, "script.txt:%d: did you mean %s?\n", gCompiler.lineNumber, guess.c_str());
+    if (!guess.empty()) std::fprintf(stderr, "script.txt:%d: did you mean %s?\n", show.compiler.lineNumber, guess.c_str());
 }
-#define REPORT_UNKNOWN_PROCEDURE(message, name) ReportUnknownProcedure(__LINE__, message, name)
+#define REPORT_UNKNOWN_PROCEDURE(message, name) ReportUnknownProcedure(show, __LINE__, message, name)
 
-// Sends one warning to standard error and into gCompiler, never to the log:
-// the log carries only the engine's own texts.
-void Warn(const std::string& message)
+// Sends one warning to standard error and into the compiler's state, never
+// to the log: the log carries only the engine's own texts.
+void Warn(Show& show, const std::string& message)
 {
-    gCompiler.warnings.push_back(CompilerWarning{gCompiler.lineNumber, message});
-    if (gCompiler.parseOnly) return;
-    std::fprintf(stderr, "script.txt:%d: warning: %s\n", gCompiler.lineNumber, message.c_str());
+    show.compiler.warnings.push_back(CompilerWarning{show.compiler.lineNumber, message});
+    if (show.compiler.parseOnly) return;
+    std::fprintf(stderr, "script.txt:%d: warning: %s\n", show.compiler.lineNumber, message.c_str());
 }
 
 // What the script wrote for one parameter, for the warnings.
@@ -87,6 +81,8 @@ struct GivenParam {
 // Where a parameter's cell lives: `.init` cells are released after the call,
 // `.code` cells are kept with the call for the whole show.
 struct CellStore {
+    explicit CellStore(ScriptTables& tables) : script(tables) {}
+    ScriptTables& script;
     bool keep = false;
     std::vector<std::unique_ptr<std::byte[]>> temporary;
 
@@ -96,16 +92,18 @@ struct CellStore {
         std::memcpy(temporary.back().get(), bytes, size);
         return temporary.back().get();
     }
-    void* Int(std::int32_t v) { return keep ? NewIntCell(v) : Temporary(&v, sizeof v); }
-    void* Float(float v) { return keep ? NewFloatCell(v) : Temporary(&v, sizeof v); }
+    void* Int(std::int32_t v) { return keep ? NewIntCell(script, v) : Temporary(&v, sizeof v); }
+    void* Float(float v) { return keep ? NewFloatCell(script, v) : Temporary(&v, sizeof v); }
     void* String(const std::string& text)
     {
-        return keep ? NewStringCell(text) : Temporary(text.c_str(), text.size() + 1);
+        return keep ? NewStringCell(script, text) : Temporary(text.c_str(), text.size() + 1);
     }
 };
 
 // One statement line and the parsers that walk it.
 struct LineParser {
+    explicit LineParser(Show& compiled) : show(compiled) {}
+    Show& show;
     std::string text;
     std::size_t pos = 0;
     std::string echo;
@@ -145,19 +143,19 @@ struct LineParser {
             return false;
         }
         if (name == "BEGIN") {
-            value = gCompiler.lastBegin;
+            value = show.compiler.lastBegin;
             return true;
         }
         if (name == "END") {
-            value = gCompiler.lastEnd;
+            value = show.compiler.lastEnd;
             return true;
         }
-        int index = FindVariable(name);
+        int index = FindVariable(show.script, name);
         if (index < 0) {
             REPORT(": Unknow variable '" + name + "'\n");
             return false;
         }
-        const ScriptVar& var = *gScript.variables[index];
+        const ScriptVar& var = *show.script.variables[index];
         if (var.kind != 0) {
             REPORT(": Wrong variable type : " + std::to_string(var.kind) + "\n");
             return false;
@@ -234,21 +232,21 @@ struct LineParser {
         if (IsLetter(c)) {
             std::string name = ReadName();
             if (name == "BEGIN" || name == "END") {
-                std::int32_t value = name == "BEGIN" ? gCompiler.lastBegin : gCompiler.lastEnd;
+                std::int32_t value = name == "BEGIN" ? show.compiler.lastBegin : show.compiler.lastEnd;
                 if (!MoreTerms(value)) return Param::Failed;
                 slot = cells.Int(value);
                 given.kind = GivenParam::Kind::Integer;
                 echo += std::to_string(value);
                 return Param::Read;
             }
-            int index = FindVariable(name);
+            int index = FindVariable(show.script, name);
             if (index < 0) {
                 REPORT(" : unknow variable '" + name + "'\n");
                 return Param::Failed;
             }
-            slot = gScript.variables[index]->storage;
+            slot = show.script.variables[index]->storage;
             given.kind = GivenParam::Kind::Variable;
-            given.variableKind = gScript.variables[index]->kind;
+            given.variableKind = show.script.variables[index]->kind;
             echo += name;
             return Param::Read;
         }
@@ -314,7 +312,7 @@ struct LineParser {
 // A call with fewer parameters than its procedure needs would read a null
 // slot; so would a needed parameter naming a variable that holds nothing
 // (declared with a procedure that returns no cell).
-bool EnoughParams(const Procedure& proc, const ParamBlock& block, std::int32_t count)
+bool EnoughParams(Show& show, const Procedure& proc, const ParamBlock& block, std::int32_t count)
 {
     if (count < proc.minParams) {
         REPORT(std::string(" : Procedure '") + proc.name + "' needs " + std::to_string(proc.minParams) +
@@ -334,18 +332,18 @@ bool EnoughParams(const Procedure& proc, const ParamBlock& block, std::int32_t c
 // The list entry of a registered procedure, or null for one the list does not
 // hold (tests register procedures of their own after the listed ones). Only
 // the list decides the warnings, bound or not.
-const ProcedureInfo* ListedInfo(std::int32_t index)
+const ProcedureInfo* ListedInfo(Show& show, std::int32_t index)
 {
     const std::vector<ProcedureInfo>& list = ProcedureList();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
     const ProcedureInfo& info = list[static_cast<std::size_t>(index)];
-    return std::string_view(info.name) == gScript.procedures[static_cast<std::size_t>(index)].name ? &info : nullptr;
+    return std::string_view(info.name) == show.script.procedures[static_cast<std::size_t>(index)].name ? &info : nullptr;
 }
 
 // What a given parameter holds, as the procedures read cells.
 enum class Holds { Integer, Float, Text, NoValue, Unknown };
 
-Holds WhatItHolds(const GivenParam& given)
+Holds WhatItHolds(Show& show, const GivenParam& given)
 {
     switch (given.kind) {
     case GivenParam::Kind::Integer: return Holds::Integer;
@@ -354,7 +352,7 @@ Holds WhatItHolds(const GivenParam& given)
     case GivenParam::Kind::Variable: break;
     }
     if (given.variableKind == 1) return Holds::Float;  // declared with float
-    const ProcedureInfo* declaredBy = ListedInfo(given.variableKind);
+    const ProcedureInfo* declaredBy = ListedInfo(show, given.variableKind);
     if (!declaredBy) return Holds::Unknown;
     return *declaredBy->result ? Holds::Integer : Holds::NoValue;  // int and every handle are integers
 }
@@ -387,19 +385,19 @@ bool Suits(ParamType type, const GivenParam& given, Holds holds)
 // Holds the parameters a statement was given against its procedure's entry
 // in the procedure list: more than it reads, or one of a type it does not
 // read, compiles as it always did and is warned about.
-void WarnAboutParams(std::int32_t index, const std::vector<GivenParam>& given)
+void WarnAboutParams(Show& show, std::int32_t index, const std::vector<GivenParam>& given)
 {
-    const ProcedureInfo* info = ListedInfo(index);
+    const ProcedureInfo* info = ListedInfo(show, index);
     if (!info) return;
     const std::string name = std::string("'") + info->name + "'";
     const std::size_t takes = info->params.size();
     if (given.size() > takes) {
-        Warn(name + " takes " + std::to_string(takes) + (takes == 1 ? " parameter, " : " parameters, ") +
+        Warn(show, name + " takes " + std::to_string(takes) + (takes == 1 ? " parameter, " : " parameters, ") +
              std::to_string(given.size()) + " given (the rest are ignored)");
     }
     for (std::size_t i = 0; i < given.size() && i < takes; ++i) {
         const ParamInfo& param = info->params[i];
-        Holds holds = WhatItHolds(given[i]);
+        Holds holds = WhatItHolds(show, given[i]);
         if (holds == Holds::Unknown || Suits(param.type, given[i], holds)) continue;
         std::string message = name + " parameter " + std::to_string(i + 1) + " (" + param.name + ") takes " +
                               Wanted(param.type) + ", " + given[i].text + " is given";
@@ -410,16 +408,16 @@ void WarnAboutParams(std::int32_t index, const std::vector<GivenParam>& given)
         } else if (param.type == ParamType::IntTarget || param.type == ParamType::FloatTarget) {
             message += " (what it writes is lost)";
         }
-        Warn(message);
+        Warn(show, message);
     }
 }
 
 // A timed call whose end is not after its start belongs to no part of the
 // timeline.
-void WarnAboutInterval(const char* name, std::int32_t start, std::int32_t end)
+void WarnAboutInterval(Show& show, const char* name, std::int32_t start, std::int32_t end)
 {
     if (end > start) return;
-    Warn(std::string("'") + name + "' at " + std::to_string(start) + ";" + std::to_string(end) +
+    Warn(show, std::string("'") + name + "' at " + std::to_string(start) + ";" + std::to_string(end) +
          (end < start ? " ends before it starts" : " ends where it starts") + " (it never runs)");
 }
 
@@ -455,25 +453,25 @@ bool PlainOrder(std::string_view rest)
 // What a declaration holds in a parse-only pass, where its procedure does
 // not run: a zeroed cell when the procedure returns a value, null when it
 // returns none, so that later lines meet the same checks.
-void* PlaceholderValue(std::int32_t index)
+void* PlaceholderValue(Show& show, std::int32_t index)
 {
-    const ProcedureInfo* info = ListedInfo(index);
+    const ProcedureInfo* info = ListedInfo(show, index);
     if (info && !*info->result) return nullptr;
-    return NewIntCell(0);
+    return NewIntCell(show.script, 0);
 }
 
-bool CompileInit(LineParser& line)
+bool CompileInit(Show& show, LineParser& line)
 {
     ParamBlock block{};
     std::int32_t count = 0;
-    CellStore cells;
+    CellStore cells{show.script};
 
     while (!line.AtEnd() && !IsLetter(line.Peek())) ++line.pos;
     std::string first = line.ReadName();
     line.SkipBlanks();
     char c = line.Peek();
     if (c == '(') {
-        int index = FindProcedure(first);
+        int index = FindProcedure(show.script, first);
         if (index < 0) {
             REPORT_UNKNOWN_PROCEDURE(" : Unknow procedure - " + first + "\n", first);
             return false;
@@ -481,11 +479,12 @@ bool CompileInit(LineParser& line)
         line.echo = first;
         std::vector<GivenParam> given;
         if (!line.ParamList(block, count, cells, given)) return false;
-        const Procedure& proc = gScript.procedures[index];
-        if (!EnoughParams(proc, block, count)) return false;
-        WarnAboutParams(index, given);
+        const Procedure& proc = show.script.procedures[index];
+        if (!EnoughParams(show, proc, block, count)) return false;
+        WarnAboutParams(show, index, given);
         Log() << line.echo << "\n";
-        if (!gCompiler.parseOnly) proc.handler(&block);
+        ProcContext ctx{show};
+        if (!show.compiler.parseOnly) proc.handler(ctx, &block);
         return true;
     }
     if (c == '=') {
@@ -495,12 +494,12 @@ bool CompileInit(LineParser& line)
             REPORT(" : Expecting function call but found '" + line.Rest() + "'\n");
             return false;
         }
-        int index = FindProcedure(procName);
+        int index = FindProcedure(show.script, procName);
         if (index < 0) {
             REPORT_UNKNOWN_PROCEDURE(" : Unknow procedure - " + procName + "\n", procName);
             return false;
         }
-        if (gScript.variables.size() >= static_cast<std::size_t>(kMaxVariables)) {
+        if (show.script.variables.size() >= static_cast<std::size_t>(kMaxVariables)) {
             REPORT(" : Too many variables (at most 1024)\n");
             return false;
         }
@@ -510,23 +509,24 @@ bool CompileInit(LineParser& line)
         line.echo = first + " = " + procName;
         std::vector<GivenParam> given;
         if (!line.ParamList(block, count, cells, given)) return false;
-        const Procedure& proc = gScript.procedures[index];
-        if (!EnoughParams(proc, block, count)) return false;
-        WarnAboutParams(index, given);
+        const Procedure& proc = show.script.procedures[index];
+        if (!EnoughParams(show, proc, block, count)) return false;
+        WarnAboutParams(show, index, given);
         Log() << line.echo << "\n";
-        var->storage = gCompiler.parseOnly ? PlaceholderValue(index) : proc.handler(&block);
-        gScript.variables.push_back(std::move(var));
+        ProcContext ctx{show};
+        var->storage = show.compiler.parseOnly ? PlaceholderValue(show, index) : proc.handler(ctx, &block);
+        show.script.variables.push_back(std::move(var));
         return true;
     }
     REPORT(" : Expecting '=' or '(' but found '" + line.Quoted() + "'\n");
     return false;
 }
 
-bool CompileCode(LineParser& line)
+bool CompileCode(Show& show, LineParser& line)
 {
     std::int32_t start, end;
     if (!line.TimeExpression(start)) return false;
-    gCompiler.lastBegin = start;
+    show.compiler.lastBegin = start;
     line.SkipBlanks();
     if (line.Peek() != ';') {
         REPORT(" : Expecting ; but found '" + line.Quoted() + "'\n");
@@ -534,7 +534,7 @@ bool CompileCode(LineParser& line)
     }
     ++line.pos;
     if (!line.TimeExpression(end)) return false;
-    gCompiler.lastEnd = end;
+    show.compiler.lastEnd = end;
     line.SkipBlanks();
     if (line.Peek() != ';') {
         REPORT(" : Expecting ; but found '" + line.Quoted() + "'\n");
@@ -547,25 +547,25 @@ bool CompileCode(LineParser& line)
         REPORT(" : Not a valid procname '" + line.Rest() + "'\n");
         return false;
     }
-    int index = FindProcedure(name);
+    int index = FindProcedure(show.script, name);
     if (index < 0) {
         REPORT_UNKNOWN_PROCEDURE(" : Unknow procedure '" + name + "'\n", name);
         return false;
     }
-    if (gScript.calls.size() >= static_cast<std::size_t>(kMaxTimedCalls)) {
+    if (show.script.calls.size() >= static_cast<std::size_t>(kMaxTimedCalls)) {
         REPORT(" : Too many timed calls (at most 1023)\n");
         return false;
     }
     auto call = std::make_unique<ProcCall>();
-    CellStore cells;
+    CellStore cells{show.script};
     cells.keep = true;
     line.echo = std::to_string(start) + ";" + std::to_string(end) + "; _" + name;
     std::vector<GivenParam> given;
     if (!line.ParamList(call->params, call->paramCount, cells, given)) return false;
-    const Procedure& proc = gScript.procedures[index];
-    if (!EnoughParams(proc, call->params, call->paramCount)) return false;
-    WarnAboutInterval(proc.name, start, end);
-    WarnAboutParams(index, given);
+    const Procedure& proc = show.script.procedures[index];
+    if (!EnoughParams(show, proc, call->params, call->paramCount)) return false;
+    WarnAboutInterval(show, proc.name, start, end);
+    WarnAboutParams(show, index, given);
 
     // The order: the first number after the parameter list, if any.
     const std::string afterList = line.text.substr(line.pos + 1);
@@ -584,26 +584,26 @@ bool CompileCode(LineParser& line)
         std::size_t from = 0, to = afterList.size();
         while (from < to && IsBlank(afterList[from])) ++from;
         while (to > from && IsBlank(afterList[to - 1])) --to;
-        Warn(std::string("'") + proc.name + "' order '" + afterList.substr(from, to - from) +
+        Warn(show, std::string("'") + proc.name + "' order '" + afterList.substr(from, to - from) +
              "' is not a number (the call runs with order " + std::to_string(call->order) + ")");
     }
-    call->start = gCompiler.lastBegin;
-    call->end = gCompiler.lastEnd;
+    call->start = show.compiler.lastBegin;
+    call->end = show.compiler.lastEnd;
     call->handler = proc.handler;
     call->name = proc.name;
-    call->line = gCompiler.lineNumber;
+    call->line = show.compiler.lineNumber;
     Log() << line.echo << " [" << call->order << "]\n";
-    gScript.calls.push_back(std::move(call));
+    show.script.calls.push_back(std::move(call));
     return true;
 }
 
 // Reads the next non-empty line (after leading whitespace, before any
 // comment) into `line`. Returns false at the end of the file.
-bool ReadLine(const std::vector<std::uint8_t>& file, std::size_t& pos, std::string& line, bool& tooLong)
+bool ReadLine(Show& show, const std::vector<std::uint8_t>& file, std::size_t& pos, std::string& line, bool& tooLong)
 {
     for (;;) {
         while (pos < file.size() && IsBlank(static_cast<char>(file[pos]))) {
-            if (file[pos] == '\n') ++gCompiler.lineNumber;
+            if (file[pos] == '\n') ++show.compiler.lineNumber;
             ++pos;
         }
         if (pos >= file.size()) return false;
@@ -612,7 +612,7 @@ bool ReadLine(const std::vector<std::uint8_t>& file, std::size_t& pos, std::stri
         line.assign(reinterpret_cast<const char*>(file.data()) + start, pos - start);
         if (pos < file.size() && file[pos] == '\r') ++pos;
         if (pos < file.size() && file[pos] == '\n') ++pos;
-        ++gCompiler.lineNumber;
+        ++show.compiler.lineNumber;
         std::size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
         if (line.empty()) continue;
@@ -630,22 +630,22 @@ bool OnlyBlanks(const LineParser& line)
 
 }  // namespace
 
-int CompileScript(std::string_view fileName)
+bool CompileScript(Show& show, std::string_view fileName)
 {
     Log() << "============== Compiling script ===============\n";
     std::vector<std::uint8_t> file;
     if (!LibLoadFile(fileName, file)) {
         REPORT(" Cannot open input file.\n");
-        return -1;
+        return false;
     }
-    gCompiler.currentPart = kPartUnknown;
-    gCompiler.stopRequested = false;
+    show.compiler.currentPart = kPartUnknown;
+    show.compiler.stopRequested = false;
     std::size_t pos = 0;
     bool ok = true;
     bool ended = false;
-    LineParser line;
+    LineParser line{show};
     bool tooLong = false;
-    while (ok && !ended && ReadLine(file, pos, line.text, tooLong)) {
+    while (ok && !ended && ReadLine(show, file, pos, line.text, tooLong)) {
         line.pos = 0;
         line.echo.clear();
         if (tooLong) {
@@ -662,49 +662,45 @@ int CompileScript(std::string_view fileName)
                 ok = false;
                 break;
             }
-            gCompiler.currentPart = kPartUnknown;
+            show.compiler.currentPart = kPartUnknown;
             for (int i = 0; i < 3; ++i)
-                if (name == kPartNames[i]) gCompiler.currentPart = i;
-            if (gCompiler.currentPart == kPartUnknown) REPORT(" Unknown part '" + name + "'\n");
+                if (name == kPartNames[i]) show.compiler.currentPart = i;
+            if (show.compiler.currentPart == kPartUnknown) REPORT(" Unknown part '" + name + "'\n");
             Log() << "." << name << "\n";
         }
-        if (gCompiler.currentPart == kPartUnknown) {
+        if (show.compiler.currentPart == kPartUnknown) {
             REPORT(" : Couldn't find Script part\n");
             ok = false;
             break;
         }
-        if (gCompiler.currentPart == kPartEnd) {
+        if (show.compiler.currentPart == kPartEnd) {
             ended = true;
             break;
         }
         if (OnlyBlanks(line)) continue;
-        ok = gCompiler.currentPart == kPartInit ? CompileInit(line) : CompileCode(line);
-        if (gCompiler.stopRequested) return -1;
+        ok = show.compiler.currentPart == kPartInit ? CompileInit(show, line) : CompileCode(show, line);
+        if (show.compiler.stopRequested) return false;
     }
-    if (!ok) return -1;
+    if (!ok) return false;
     Log() << "compilation DONE!\n";
-    return 0;
+    return true;
 }
 
-void StopCompiling()
+void StopCompiling(Show& show)
 {
-    gCompiler.stopRequested = true;
+    show.compiler.stopRequested = true;
 }
 
-bool CheckScript(std::string_view fileName, std::string& error)
+bool CheckScript(const Show& running, std::string_view fileName, std::string& error)
 {
-    // The running show's tables are set aside whole: the timeline's parts
-    // point into them, and the pass must not add to them.
-    ScriptTables running = std::move(gScript);
-    CompilerState runningCompiler = std::move(gCompiler);
-    gScript = ScriptTables{};
-    gScript.procedures = running.procedures;
-    gCompiler = CompilerState{};
-    gCompiler.parseOnly = true;
-    bool compiled = CompileScript(fileName) == 0;
+    // A show of its own: the running one's timeline points into its tables,
+    // and the pass must not add to them.
+    Show checked;
+    checked.script.procedures = running.script.procedures;
+    checked.compiler.parseOnly = true;
+    bool compiled = CompileScript(checked, fileName);
     if (!compiled)
-        error = std::string(fileName) + ":" + std::to_string(gCompiler.lastErrorLine) + ": " + gCompiler.lastError;
-    gScript = std::move(running);
-    gCompiler = std::move(runningCompiler);
+        error = std::string(fileName) + ":" + std::to_string(checked.compiler.lastErrorLine) + ": " +
+                checked.compiler.lastError;
     return compiled;
 }

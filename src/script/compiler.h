@@ -27,31 +27,29 @@ struct CompilerState {
     // A `.init` procedure asked the compilation to stop (StopCompiling).
     bool stopRequested = false;
 };
-extern CompilerState gCompiler;
+struct Show;
 
-void ResetCompiler();
-
-// Compiles the named script through the data library. Returns 0 on success,
-// -1 on the first error (reported to the log and kept in gCompiler.lastError;
+// Compiles the named script through the data library. True on success,
+// false on the first error (reported to the log and kept in the compiler's lastError;
 // whatever `.init` already did stays). Suspect lines (extra parameters, a
 // parameter of the wrong type, a call that ends before it starts, an order
 // that is not a number) compile as before and are warned about on standard
-// error only, never in the log, and kept in gCompiler.warnings.
-int CompileScript(std::string_view fileName);
+// error only, never in the log, and kept in the compiler's warnings.
+[[nodiscard]] bool CompileScript(Show& show, std::string_view fileName);
 
 // Stops the compilation under way after the statement running now: a
 // `.init` procedure that ends the run (Cancel in the start-up dialog) calls
-// it, and CompileScript then returns -1 with nothing reported and nothing
+// it, and CompileScript then returns false with nothing reported and nothing
 // more run or logged. The next CompileScript starts afresh.
-void StopCompiling();
+void StopCompiling(Show& show);
 
-// Compiles the named script in a parse-only pass: every statement is read
-// and checked as CompileScript checks it, but no procedure runs (`.init`
-// has no effect; a declared variable holds a placeholder cell, or nothing
-// when its procedure returns no value), and the compiled show, its tables
-// and the compiler's state are left exactly as they were. True when the
+// Compiles the named script in a parse-only pass, into a show of its own
+// that has the running show's procedure table: every statement is read and
+// checked as CompileScript checks it, but no procedure runs (`.init` has no
+// effect; a declared variable holds a placeholder cell, or nothing when its
+// procedure returns no value), and the running show is left as it was. True when the
 // script compiles; false with "FILE:LINE: message" in `error`, which is also
 // on standard error. Warnings are not printed (the real compile prints
 // them). A preview checks a script this way before it replaces its show.
-bool CheckScript(std::string_view fileName, std::string& error);
+bool CheckScript(const Show& running, std::string_view fileName, std::string& error);
 

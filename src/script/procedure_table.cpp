@@ -13,44 +13,37 @@
 #include <cstring>
 #include <utility>
 
-ScriptTables gScript;
-
-void ResetScriptTables()
+void RegisterProcedure(ScriptTables& script, const char* name, ProcHandler handler, int minParams)
 {
-    gScript = ScriptTables{};
+    script.procedures.push_back(Procedure{name, handler, minParams});
 }
 
-void RegisterProcedure(const char* name, ProcHandler handler, int minParams)
+int FindProcedure(const ScriptTables& script, std::string_view name)
 {
-    gScript.procedures.push_back(Procedure{name, handler, minParams});
-}
-
-int FindProcedure(std::string_view name)
-{
-    for (std::size_t i = 0; i < gScript.procedures.size(); ++i)
-        if (name == gScript.procedures[i].name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < script.procedures.size(); ++i)
+        if (name == script.procedures[i].name) return static_cast<int>(i);
     return -1;
 }
 
-int FindVariable(std::string_view name)
+int FindVariable(const ScriptTables& script, std::string_view name)
 {
-    for (std::size_t i = 0; i < gScript.variables.size(); ++i)
-        if (name == gScript.variables[i]->name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < script.variables.size(); ++i)
+        if (name == script.variables[i]->name) return static_cast<int>(i);
     return -1;
 }
 
 namespace {
 
-void* NewCell()
+void* NewCell(ScriptTables& script)
 {
-    gScript.cells.push_back(std::make_unique<std::byte[]>(kCellSize));
-    return gScript.cells.back().get();
+    script.cells.push_back(std::make_unique<std::byte[]>(kCellSize));
+    return script.cells.back().get();
 }
 
 // The handler of a listed procedure that nothing has bound: it says so in
 // the log. One instance per list position, so that it knows its name.
 template <std::size_t I>
-void* NotAvailable(ParamBlock*)
+void* NotAvailable(ProcContext&, ParamBlock*)
 {
     Log() << ProcedureList()[I].name << ": not available yet\n";
     return nullptr;
@@ -68,52 +61,52 @@ constexpr auto kNotAvailable = NotAvailableHandlers(std::make_index_sequence<kLi
 
 }  // namespace
 
-std::int32_t* NewIntCell(std::int32_t value)
+std::int32_t* NewIntCell(ScriptTables& script, std::int32_t value)
 {
-    auto* cell = static_cast<std::int32_t*>(NewCell());
+    auto* cell = static_cast<std::int32_t*>(NewCell(script));
     *cell = value;
     return cell;
 }
 
-float* NewFloatCell(float value)
+float* NewFloatCell(ScriptTables& script, float value)
 {
-    auto* cell = static_cast<float*>(NewCell());
+    auto* cell = static_cast<float*>(NewCell(script));
     *cell = value;
     return cell;
 }
 
-char* NewStringCell(std::string_view text)
+char* NewStringCell(ScriptTables& script, std::string_view text)
 {
-    auto* cell = static_cast<char*>(NewCell());
+    auto* cell = static_cast<char*>(NewCell(script));
     std::size_t n = std::min<std::size_t>(text.size(), 127);
     std::memcpy(cell, text.data(), n);
     cell[n] = '\0';
     return cell;
 }
 
-void RegisterAllProcedures()
+void RegisterAllProcedures(ScriptTables& script)
 {
     Log() << "============ Initializing procedures ============ \n";
     const std::vector<ProcedureInfo>& list = ProcedureList();
-    gScript.procedures.clear();
+    script.procedures.clear();
     for (std::size_t i = 0; i < list.size() && i < kListedProcedures; ++i)
-        gScript.procedures.push_back(Procedure{list[i].name, kNotAvailable[i], list[i].neededParams});
-    BindBuiltinProcedures();
-    Log() << "procedures initialized : " << static_cast<int>(gScript.procedures.size()) << "\n";
+        script.procedures.push_back(Procedure{list[i].name, kNotAvailable[i], list[i].neededParams});
+    BindBuiltinProcedures(script);
+    Log() << "procedures initialized : " << static_cast<int>(script.procedures.size()) << "\n";
 }
 
-std::vector<std::string_view> UnboundProcedures()
+std::vector<std::string_view> UnboundProcedures(const ScriptTables& script)
 {
     std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < gScript.procedures.size() && i < kListedProcedures; ++i)
-        if (gScript.procedures[i].handler == kNotAvailable[i]) names.push_back(gScript.procedures[i].name);
+    for (std::size_t i = 0; i < script.procedures.size() && i < kListedProcedures; ++i)
+        if (script.procedures[i].handler == kNotAvailable[i]) names.push_back(script.procedures[i].name);
     return names;
 }
 
-bool BindProcedure(std::string_view name, ProcHandler handler)
+bool BindProcedure(ScriptTables& script, std::string_view name, ProcHandler handler)
 {
-    int index = FindProcedure(name);
+    int index = FindProcedure(script, name);
     if (index < 0) return false;
-    gScript.procedures[static_cast<std::size_t>(index)].handler = handler;
+    script.procedures[static_cast<std::size_t>(index)].handler = handler;
     return true;
 }

@@ -18,9 +18,10 @@
 constexpr int kMaxParams = 24;
 using ParamBlock = std::array<void*, kMaxParams>;
 
-// Returns a new heap cell (owned by nobody: cells live until the process
-// ends) or null.
-using ProcHandler = void* (*)(ParamBlock* params);
+struct ProcContext;
+
+// Returns a new cell of the show's (NewIntCell and its kin) or null.
+using ProcHandler = void* (*)(ProcContext& ctx, ParamBlock* params);
 
 struct Procedure {
     const char* name;
@@ -77,47 +78,43 @@ constexpr int kMaxProcedures = 1024;
 constexpr int kMaxVariables = 1024;
 constexpr int kMaxTimedCalls = 1023;
 
-// The script engine's tables. Records and cells are never freed while the
-// show runs; ResetScriptTables drops them (tests).
+// The script engine's tables, part of the show. Records and cells are never
+// freed while the show runs: they go with the show.
 struct ScriptTables {
     std::vector<Procedure> procedures;
     std::vector<std::unique_ptr<ScriptVar>> variables;
     std::vector<std::unique_ptr<ProcCall>> calls;
     std::vector<std::unique_ptr<std::byte[]>> cells;  // every cell handed out by New*Cell
 };
-extern ScriptTables gScript;
-
-void ResetScriptTables();
-
 // Appends a procedure (no duplicate check): tests add procedures of their own.
-void RegisterProcedure(const char* name, ProcHandler handler, int minParams = 0);
+void RegisterProcedure(ScriptTables& script, const char* name, ProcHandler handler, int minParams = 0);
 
 // Fills the table with the procedures of ProcedureList, in its order, each
 // with a handler that logs "NAME: not available yet", binds the script's own
 // built-ins and logs "procedures initialized : 68". Subsystems then bind
 // theirs with BindProcedure.
-void RegisterAllProcedures();
+void RegisterAllProcedures(ScriptTables& script);
 
 // The listed procedures that still have the handler RegisterAllProcedures
 // gave them: nothing has bound them since.
-std::vector<std::string_view> UnboundProcedures();
+std::vector<std::string_view> UnboundProcedures(const ScriptTables& script);
 
 // Gives the registered procedure `name` its handler. False, changing nothing,
 // when no entry has that name.
-bool BindProcedure(std::string_view name, ProcHandler handler);
+bool BindProcedure(ScriptTables& script, std::string_view name, ProcHandler handler);
 
 // First entry with exactly this name, or -1.
-int FindProcedure(std::string_view name);
-int FindVariable(std::string_view name);
+int FindProcedure(const ScriptTables& script, std::string_view name);
+int FindVariable(const ScriptTables& script, std::string_view name);
 
-// Heap cells for parameters and results, kept until the process ends (the
-// show format never frees them). Every cell is 128 zeroed bytes, the size of a
+// Heap cells for parameters and results, kept as long as the show (the show
+// format never frees them). Every cell is 128 zeroed bytes, the size of a
 // string cell: a procedure that reads a string where the script passed a
 // number or a variable then stays inside the cell and finds a terminator.
 constexpr std::size_t kCellSize = 128;
-std::int32_t* NewIntCell(std::int32_t value);
-float* NewFloatCell(float value);
-char* NewStringCell(std::string_view text);
+std::int32_t* NewIntCell(ScriptTables& script, std::int32_t value);
+float* NewFloatCell(ScriptTables& script, float value);
+char* NewStringCell(ScriptTables& script, std::string_view text);
 
 // The parameter readers every procedure uses: the cell of slot `i` taken as
 // the type the procedure expects, without checks (the compiler guarantees

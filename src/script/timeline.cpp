@@ -6,24 +6,19 @@
 
 #include "common/log.h"
 #include "script/procedures.h"
+#include "script/show.h"
 
 #include <utility>
 
-TimelineState gTimeline;
-
-void ResetTimeline()
+bool BuildTimeline(Show& show)
 {
-    gTimeline = TimelineState{};
-}
-
-int BuildTimeline()
-{
+    TimelineState& timeline = show.timeline;
     Log() << "============= Initializing parts ==================\n";
-    gTimeline.parts.clear();
-    gTimeline.activePart = 0;
+    timeline.parts.clear();
+    timeline.activePart = 0;
 
     std::vector<std::int32_t> bounds{0, 0};
-    for (const auto& call : gScript.calls) {
+    for (const auto& call : show.script.calls) {
         bounds.push_back(call->start);
         bounds.push_back(call->end);
     }
@@ -33,31 +28,31 @@ int BuildTimeline()
             if (bounds[k] < bounds[m]) m = k;
         std::swap(bounds[j], bounds[m]);
     }
-    gTimeline.firstStart = bounds.front();
+    timeline.firstStart = bounds.front();
 
     for (std::size_t j = 0; j + 1 < bounds.size(); ++j) {
         std::int32_t a = bounds[j], z = bounds[j + 1];
         if (a == z) continue;
-        if (gTimeline.parts.size() >= static_cast<std::size_t>(kMaxParts)) {
+        if (timeline.parts.size() >= static_cast<std::size_t>(kMaxParts)) {
             Log() << "ERROR : the script needs more than " << kMaxParts << " timeline parts\n";
-            gTimeline.parts.clear();
-            return 0;
+            timeline.parts.clear();
+            return false;
         }
         auto part = std::make_unique<Part>();
         part->end = z;
-        for (const auto& call : gScript.calls) {
+        for (const auto& call : show.script.calls) {
             if (call->start > a || call->end <= a) continue;
             if (part->callCount >= kMaxCallsPerPart) {
                 Log() << "ERROR : more than " << kMaxCallsPerPart << " calls run at show time " << a << "\n";
-                gTimeline.parts.clear();
-                return 0;
+                timeline.parts.clear();
+                return false;
             }
             part->calls[part->callCount++] = call.get();
         }
-        gTimeline.parts.push_back(std::move(part));
+        timeline.parts.push_back(std::move(part));
     }
 
-    for (auto& part : gTimeline.parts) {
+    for (auto& part : timeline.parts) {
         for (int j = 0; j + 1 < part->callCount; ++j) {
             int m = j;
             for (int k = j + 1; k < part->callCount; ++k)
@@ -65,24 +60,25 @@ int BuildTimeline()
             std::swap(part->calls[j], part->calls[m]);
         }
     }
-    Log() << "Parts = " << static_cast<int>(gTimeline.parts.size()) << "\n";
+    Log() << "Parts = " << static_cast<int>(timeline.parts.size()) << "\n";
     Log() << "============= Initialization DONE ==================\n";
-    return 1;
+    return true;
 }
 
-int RunTimeline(double time)
+bool RunTimeline(Show& show, double time, TimelineCallRunner runner)
 {
-    gTimeline.showTime = time;
-    auto& parts = gTimeline.parts;
-    int& active = gTimeline.activePart;
+    TimelineState& timeline = show.timeline;
+    auto& parts = timeline.parts;
+    int& active = timeline.activePart;
     const int count = static_cast<int>(parts.size());
     while (active > 0 && parts[active - 1]->end > time) --active;
     while (active < count && parts[active]->end <= time) ++active;
-    if (active >= count) return 0;
+    if (active >= count) return false;
     Part& part = *parts[active];
-    if (gTimeline.callRunner)
-        for (int i = 0; i < part.callCount; ++i) gTimeline.callRunner(*part.calls[i]);
+    ProcContext ctx{show, time};
+    if (runner)
+        for (int i = 0; i < part.callCount; ++i) runner(ctx, *part.calls[i]);
     else
-        for (int i = 0; i < part.callCount; ++i) part.calls[i]->handler(&part.calls[i]->params);
-    return 1;
+        for (int i = 0; i < part.callCount; ++i) part.calls[i]->handler(ctx, &part.calls[i]->params);
+    return true;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 struct ProcCall;
+struct ProcContext;
+struct Show;
 
 constexpr int kMaxCallsPerPart = 64;
 constexpr int kMaxParts = 1024;
@@ -19,26 +21,21 @@ struct Part {
 };
 
 // Runs one timed call in place of the timeline's direct call of its handler;
-// it must call the handler with the call's parameters. Set only to measure
-// each call (the player's --profile).
-using TimelineCallRunner = void (*)(ProcCall& call);
+// it must call the handler with the context and the call's parameters. Given
+// only to measure each call (the player's --profile).
+using TimelineCallRunner = void (*)(ProcContext& ctx, ProcCall& call);
 
 struct TimelineState {
     std::vector<std::unique_ptr<Part>> parts;
     int activePart = 0;
-    double showTime = 0.0;  // hundredths of a second, set by RunTimeline
     std::int32_t firstStart = 0;  // the smallest boundary: where part 0 begins
-    TimelineCallRunner callRunner = nullptr;  // null: handlers are called directly
 };
-extern TimelineState gTimeline;
-
-void ResetTimeline();
-
-// Builds the parts from the compiled timed calls. Returns 1, or 0 (with a log
+// Builds the parts from the compiled timed calls. True, or false (with a log
 // line) when a part would hold more than 64 calls or there would be more than
 // 1024 parts.
-int BuildTimeline();
+[[nodiscard]] bool BuildTimeline(Show& show);
 
-// Runs the calls of the part that covers `time` (hundredths). Returns 1 if a
-// part covers it, 0 once the time is at or after the end of the last part.
-int RunTimeline(double time);
+// Runs the calls of the part that covers `time` (hundredths), each through
+// `runner` when one is given. True if a part covers it, false once the time
+// is at or after the end of the last part.
+bool RunTimeline(Show& show, double time, TimelineCallRunner runner = nullptr);

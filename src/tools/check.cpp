@@ -11,11 +11,13 @@
 #include "media/music.h"
 #include "media/music_settings.h"
 #include "player/engine_procedures.h"
+#include "player/new_show.h"
 #include "player/gl_window.h"
 #include "player/options.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
+#include "script/show.h"
 #include "script/timeline.h"
 
 #include <algorithm>
@@ -74,7 +76,7 @@ int RunCheck(const std::vector<std::string>& args)
     // Nor is anything recorded.
     options.recordFile.clear();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    gPlayer.options = options;
+    gRun.player.options = options;
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
         std::fprintf(stderr, "miraveld check: cannot write the log file %s: %s\n", options.logFile.c_str(),
                      std::strerror(errno));
@@ -86,21 +88,23 @@ int RunCheck(const std::vector<std::string>& args)
         return 1;
     }
 
-    RegisterEngineProcedures();
-    int compiled = CompileScript("script.txt");
+    gRun.show = NewShow();
+    Show& show = *gRun.show;
+    RegisterEngineProcedures(show.script);
+    bool compiled = CompileScript(show, "script.txt");
     ReleaseGLWindow();
-    if (compiled != 0) return 1;
+    if (!compiled) return 1;
     // The music is opened only when the show plays: looked for here.
-    if (gMusicSettings.enabled) FindMusicFile();
-    if (!BuildTimeline()) {
+    if (show.music->enabled) FindMusicFile(*show.music);
+    if (!BuildTimeline(show)) {
         std::fprintf(stderr, "miraveld check: the script's timed calls do not fit the timeline\n");
         return 1;
     }
 
-    std::printf("calls %zu parts %zu\n", gScript.calls.size(), gTimeline.parts.size());
-    std::int32_t start = gTimeline.firstStart;
-    for (std::size_t i = 0; i < gTimeline.parts.size(); ++i) {
-        const Part& part = *gTimeline.parts[i];
+    std::printf("calls %zu parts %zu\n", show.script.calls.size(), show.timeline.parts.size());
+    std::int32_t start = show.timeline.firstStart;
+    for (std::size_t i = 0; i < show.timeline.parts.size(); ++i) {
+        const Part& part = *show.timeline.parts[i];
         std::printf("part %zu %d %d:", i, start, part.end);
         for (int c = 0; c < part.callCount; ++c)
             std::printf(" %s:%d[%d]", part.calls[c]->name, part.calls[c]->line, part.calls[c]->order);
@@ -115,8 +119,8 @@ int RunCheck(const std::vector<std::string>& args)
                      failed.size() == 1 ? "" : "s", names.c_str());
         result = 1;
     }
-    if (command.warningsFail && !gCompiler.warnings.empty()) {
-        std::size_t count = gCompiler.warnings.size();
+    if (command.warningsFail && !show.compiler.warnings.empty()) {
+        std::size_t count = show.compiler.warnings.size();
         std::fprintf(stderr, "miraveld check: %zu warning%s, which --werror makes errors\n", count,
                      count == 1 ? "" : "s");
         result = 1;

@@ -108,11 +108,12 @@ int RunUnpack(const std::vector<std::string>& args)
     }
     // The decoder asks for 8 KiB at a time: a larger buffer makes fewer reads.
     std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-    bool opened = RarOpenArchive(file, password, true);
+    RarReaderState reader;
+    bool opened = RarOpenArchive(reader, file, password, true);
     SecureWipe(password.data(), password.size());
     if (!opened) {
-        bool cut = gRarReader.stop == RarStop::CutShort;
-        RarCloseArchive();
+        bool cut = reader.stop == RarStop::CutShort;
+        RarCloseArchive(reader);
         std::fclose(file);
         std::fprintf(stderr, "miraveld unpack: %s %s\n", archivePath.c_str(),
                      cut ? "is cut short before its first entry" : "is not a data archive");
@@ -121,10 +122,10 @@ int RunUnpack(const std::vector<std::string>& args)
 
     int result = 0;
     std::vector<bool> found(names.size(), false);
-    bool haveKey = !gRarReader.password.empty();
+    bool haveKey = !reader.password.empty();
     if (list) std::printf("%10s %10s  %-4s  %-2s  %s\n", "packed", "unpacked", "meth", "fl", "name");
     RarEntry entry;
-    for (RarBlock block; (block = RarNextBlock(entry)) != RarBlock::End;) {
+    for (RarBlock block; (block = RarNextBlock(reader, entry)) != RarBlock::End;) {
         if (block != RarBlock::File) continue;
         if (list) {
             PrintEntry(entry);
@@ -133,24 +134,24 @@ int RunUnpack(const std::vector<std::string>& args)
         bool wanted = names.empty();
         for (std::size_t n = 0; n < names.size(); ++n)
             if (!found[n] && RarNamesMatch(names[n], entry.name)) found[n] = wanted = true;
-        if (!wanted && !gRarReader.solid) continue;
+        if (!wanted && !reader.solid) continue;
 
         fs::path relative = wanted ? OutputPath(entry.name) : fs::path();
         if (wanted && relative.empty()) {
             std::fprintf(stderr, "miraveld unpack: refused the name %s (outside the output folder)\n", entry.name.c_str());
             result = 1;
             wanted = false;
-            if (!gRarReader.solid) continue;
+            if (!reader.solid) continue;
         }
         if (wanted && (entry.flags & kRarEncrypted) && !haveKey) {
             std::fprintf(stderr, "miraveld unpack: %s: encrypted entry, no password set (--password-file or MIRAVELD_PASSWORD)\n",
                          entry.name.c_str());
             result = 1;
             wanted = false;
-            if (!gRarReader.solid) continue;
+            if (!reader.solid) continue;
         }
         if (!wanted) {
-            RarProcessEntry(entry, nullptr);
+            RarProcessEntry(reader, entry, nullptr);
             continue;
         }
         // The bytes go from the decoder's window straight into the
@@ -166,11 +167,11 @@ int RunUnpack(const std::vector<std::string>& args)
             if (error.empty()) error = "cannot write " + target.string() + ": " + std::strerror(errno);
             std::fprintf(stderr, "miraveld unpack: %s\n", error.c_str());
             result = 1;
-            RarProcessEntry(entry, nullptr);  // the solid stream goes on
+            RarProcessEntry(reader, entry, nullptr);  // the solid stream goes on
             continue;
         }
-        bool ok = RarProcessEntryToFile(entry, out);
-        bool writeFailed = !ok && gRarReader.sinkFailed;
+        bool ok = RarProcessEntryToFile(reader, entry, out);
+        bool writeFailed = !ok && reader.sinkFailed;
         int writeError = errno;
         if (std::fclose(out) != 0 && ok) {
             ok = false;
@@ -183,7 +184,7 @@ int RunUnpack(const std::vector<std::string>& args)
             continue;
         }
         if (!ok) {
-            const char* why = entry.dataStart + entry.dataSize > gRarReader.archiveSize ? "the archive is cut short in it"
+            const char* why = entry.dataStart + entry.dataSize > reader.archiveSize ? "the archive is cut short in it"
                               : (entry.flags & kRarEncrypted)                           ? "wrong password or damaged entry"
                                                                                         : "damaged entry";
             std::fprintf(stderr, "miraveld unpack: %s: %s, not written\n", entry.name.c_str(), why);
@@ -196,13 +197,13 @@ int RunUnpack(const std::vector<std::string>& args)
         }
     }
     // The walk ends early in a cut or damaged archive: what follows is lost.
-    if (gRarReader.stop != RarStop::None) {
+    if (reader.stop != RarStop::None) {
         std::fprintf(stderr, "miraveld unpack: %s is %s; the entries after the last one %s are missing\n",
-                     archivePath.c_str(), gRarReader.stop == RarStop::CutShort ? "cut short" : "damaged",
+                     archivePath.c_str(), reader.stop == RarStop::CutShort ? "cut short" : "damaged",
                      list ? "listed" : "read");
         result = 1;
     }
-    RarCloseArchive();
+    RarCloseArchive(reader);
     std::fclose(file);
     for (std::size_t n = 0; n < names.size(); ++n)
         if (!found[n]) {

@@ -64,9 +64,10 @@ TEST_F(BakeRenderTest, TheLightMapModeShowsEachFaceItsOwnBakedLightAndTheShadow)
 
     Load(file);
     TestParams lightMaps{0, "baked.lm", ""};
-    ProcSceneLoadLightMapNew(&lightMaps.block);
-    UploadPendingTextures();
-    for (const MeshFace& face : gScenes.scenes[0].objects[0].faces) ASSERT_GE(face.lightMap, 0);
+    ProcContext ctx{*show};
+    ProcSceneLoadLightMapNew(ctx, &lightMaps.block);
+    UploadPendingTextures(*show->textures);
+    for (const MeshFace& face : show->scenes->scenes[0].objects[0].faces) ASSERT_GE(face.lightMap, 0);
     Draw(render_test::Mode::LightMap);
 
     const BakeSettings settings;

@@ -55,10 +55,11 @@ std::vector<RarEntry> Blocks(const fs::path& archive)
 {
     std::vector<RarEntry> blocks;
     std::FILE* file = std::fopen(archive.c_str(), "rb");
-    EXPECT_TRUE(file && RarOpenArchive(file, "", false));
+    RarReaderState reader;
+    EXPECT_TRUE(file && RarOpenArchive(reader, file, "", false));
     RarEntry entry;
-    while (RarNextBlock(entry) == RarBlock::File) blocks.push_back(entry);
-    RarCloseArchive();
+    while (RarNextBlock(reader, entry) == RarBlock::File) blocks.push_back(entry);
+    RarCloseArchive(reader);
     if (file) std::fclose(file);
     return blocks;
 }
@@ -167,7 +168,8 @@ TEST_F(ArchiveLookUpsThroughTheLibrary, DamagedEntryInASolidStreamFailsAsAWalkFr
         for (const NamedData& e : entries) {
             Bytes data;
             ArchiveMiss miss = ArchiveMiss::None;
-            RarExtractFile(e.name, path.string(), password, data, &miss);
+            const bool found = RarExtractFile(e.name, path.string(), password, data, &miss);
+            EXPECT_EQ(found, miss == ArchiveMiss::None) << e.name;
             walk[e.name] = miss;
         }
         for (unsigned i = 0; i < 5; ++i) EXPECT_EQ(walk[entries[i].name], ArchiveMiss::None) << i;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -274,27 +275,64 @@ TEST(RarDecompressor, InvalidStreamsFailCleanly)
     }
 }
 
-// The decompression window is allocated once and kept; every archive starts
-// with it zeroed, whatever the one before left in it (a small entry, or one
-// that wrapped the window).
+// A reader's decompression window is allocated once and kept; every archive
+// it reads starts with the window zeroed, whatever the one before left in it
+// (a small entry, or one that wrapped the window).
 TEST(RarDecompressor, WindowIsKeptAndEveryArchiveStartsItZeroed)
 {
+    RarReaderState reader;
     for (std::size_t size : {std::size_t{5000}, std::size_t{1200 * 1024}}) {
         const Bytes text = TextData(size, 5);
+        Bytes first = TestArchive().AddCompressed("a.txt", text).out.bytes;
+        std::FILE* file = fmemopen(first.data(), first.size(), "rb");
+        ASSERT_TRUE(RarOpenArchive(reader, file, "", false));
+        RarEntry entry;
+        ASSERT_EQ(RarNextBlock(reader, entry), RarBlock::File);
         Bytes out;
-        ASSERT_TRUE(ExtractFromBytes(TestArchive().AddCompressed("a.txt", text).out.bytes, "a.txt", "", out));
+        ASSERT_TRUE(RarProcessEntry(reader, entry, &out));
         ASSERT_EQ(out, text);
-        const std::uint8_t* window = gRarReader.unpack.window.data();
+        RarCloseArchive(reader);
+        std::fclose(file);
+        const std::uint8_t* window = reader.unpack.window.data();
 
         Bytes next = TestArchive().Add({"b.txt", ToBytes("b")}).out.bytes;
-        std::FILE* file = fmemopen(next.data(), next.size(), "rb");
-        ASSERT_TRUE(RarOpenArchive(file, "", false));
-        EXPECT_EQ(gRarReader.unpack.window.data(), window) << size;
-        const auto& w = gRarReader.unpack.window;
+        file = fmemopen(next.data(), next.size(), "rb");
+        ASSERT_TRUE(RarOpenArchive(reader, file, "", false));
+        EXPECT_EQ(reader.unpack.window.data(), window) << size;
+        const auto& w = reader.unpack.window;
         EXPECT_EQ(std::count(w.begin(), w.end(), 0), std::ptrdiff_t{kRarWindowSize}) << size;
-        RarCloseArchive();
+        RarCloseArchive(reader);
         std::fclose(file);
     }
+}
+
+// Two readers read two archives at once, block by block in turn: each keeps
+// its own place, cipher and decompressor.
+TEST(RarDecompressor, TwoArchivesAreReadAtOnce)
+{
+    const Bytes a1 = TextData(300 * 1024, 1), a2 = TextData(70 * 1024, 2);
+    const Bytes b1 = TextData(200 * 1024, 3), b2 = TextData(90 * 1024, 4);
+    Bytes first = TestArchive().AddCompressed("a1", a1).AddCompressed("a2", a2).out.bytes;
+    Bytes second = TestArchive().AddCompressed("b1", b1).AddCompressed("b2", b2).out.bytes;
+    std::FILE* fileA = fmemopen(first.data(), first.size(), "rb");
+    std::FILE* fileB = fmemopen(second.data(), second.size(), "rb");
+    RarReaderState readerA, readerB;
+    ASSERT_TRUE(RarOpenArchive(readerA, fileA, "", false));
+    ASSERT_TRUE(RarOpenArchive(readerB, fileB, "", false));
+    for (const auto& [reader, name, bytes] : {std::tuple{&readerA, "a1", &a1}, std::tuple{&readerB, "b1", &b1},
+                                              std::tuple{&readerA, "a2", &a2}, std::tuple{&readerB, "b2", &b2}}) {
+        SCOPED_TRACE(name);
+        RarEntry entry;
+        ASSERT_EQ(RarNextBlock(*reader, entry), RarBlock::File);
+        EXPECT_EQ(entry.name, name);
+        Bytes out;
+        EXPECT_TRUE(RarProcessEntry(*reader, entry, &out));
+        EXPECT_EQ(out, *bytes);
+    }
+    RarCloseArchive(readerA);
+    RarCloseArchive(readerB);
+    std::fclose(fileA);
+    std::fclose(fileB);
 }
 
 // Through the data library: the log says why an encrypted entry is missing.

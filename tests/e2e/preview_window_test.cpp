@@ -6,7 +6,7 @@
 #include "player/font.h"
 #include "player/frame_image.h"
 #include "player/hud.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/run_binary.h"
@@ -143,7 +143,7 @@ std::vector<std::uint8_t> ExpectedHudTop(const HudFacts& facts)
 {
     TestGLContext gl(kWidth, kHeight);
     if (!gl.Ok()) return {};
-    ResetRuntimeState();
+    ResetRun();
     BuildFont();
     std::vector<HudLine> lines = HudLines(facts, HudColumns(kWidth));
     lines.resize(2);

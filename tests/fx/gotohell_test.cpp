@@ -4,6 +4,8 @@
 
 #include "fx/fx_procedures.h"
 #include "media/textures.h"
+#include "player/new_show.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -29,8 +32,8 @@ double DoubleArea(const Vector3& a, const Vector3& b, const Vector3& c)
 
 class GoToHellMeshTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetFx(); }
-    void TearDown() override { ResetFx(); }
+    std::unique_ptr<Show> show = NewShow();
+    GoToHellMesh& mesh = *show->goToHell;
 };
 
 TEST_F(GoToHellMeshTest, SizesIndicesAndCoverOfTheSquare)
@@ -48,8 +51,7 @@ TEST_F(GoToHellMeshTest, SizesIndicesAndCoverOfTheSquare)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rings) + " x " + std::to_string(c.segments));
-        ASSERT_TRUE(BuildGoToHellMesh(c.rings, c.segments));
-        const GoToHellMesh& mesh = gGoToHell;
+        ASSERT_TRUE(BuildGoToHellMesh(mesh, c.rings, c.segments));
         EXPECT_EQ(mesh.restPositions.size(), c.vertices);
         EXPECT_EQ(mesh.positions.size(), c.vertices);
         ASSERT_EQ(mesh.triangles.size(), c.triangles);
@@ -84,8 +86,7 @@ TEST_F(GoToHellMeshTest, SizesIndicesAndCoverOfTheSquare)
 
 TEST_F(GoToHellMeshTest, CornersAndTheTrianglesThatCloseTheRings)
 {
-    ASSERT_TRUE(BuildGoToHellMesh(20, 64));
-    const GoToHellMesh& mesh = gGoToHell;
+    ASSERT_TRUE(BuildGoToHellMesh(mesh, 20, 64));
     const std::int32_t corner = 20 * 64, outer = 19 * 64;
     const float corners[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     for (int k = 0; k < 4; ++k) {
@@ -118,27 +119,28 @@ TEST_F(GoToHellMeshTest, RefusedSizesKeepTheEarlierMesh)
                           {1 << 20, 2}, {0x7fffffff, 0x7fffffff}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rings) + " x " + std::to_string(c.segments));
-        ASSERT_TRUE(BuildGoToHellMesh(4, 8));
+        ASSERT_TRUE(BuildGoToHellMesh(mesh, 4, 8));
         LogCapture log;
         TestParams params{c.rings, c.segments};
-        ProcPrepareGoToHell(&params.block);
+        ProcContext ctx{*show};
+        ProcPrepareGoToHell(ctx, &params.block);
         EXPECT_NE(log.Text().find("PrepareGoToHell"), std::string::npos) << log.Text();
-        EXPECT_EQ(gGoToHell.rings, 4);
-        EXPECT_EQ(gGoToHell.segments, 8);
-        EXPECT_EQ(gGoToHell.restPositions.size(), 36u);
+        EXPECT_EQ(mesh.rings, 4);
+        EXPECT_EQ(mesh.segments, 8);
+        EXPECT_EQ(mesh.restPositions.size(), 36u);
     }
     // A valid second call replaces the mesh.
     TestParams params{3, 6};
-    ProcPrepareGoToHell(&params.block);
-    EXPECT_EQ(gGoToHell.rings, 3);
-    EXPECT_EQ(gGoToHell.restPositions.size(), 22u);
+    ProcContext ctx{*show};
+    ProcPrepareGoToHell(ctx, &params.block);
+    EXPECT_EQ(mesh.rings, 3);
+    EXPECT_EQ(mesh.restPositions.size(), 22u);
 }
 
 TEST_F(GoToHellMeshTest, DeformationByDepth)
 {
     constexpr std::int32_t R = 20, S = 64;
-    ASSERT_TRUE(BuildGoToHellMesh(R, S));
-    const GoToHellMesh& mesh = gGoToHell;
+    ASSERT_TRUE(BuildGoToHellMesh(mesh, R, S));
     const double diagonal = 1.0 / std::sqrt(2.0);
     struct Case {
         double depth;
@@ -157,7 +159,7 @@ TEST_F(GoToHellMeshTest, DeformationByDepth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
-        DeformGoToHellMesh(c.depth);
+        DeformGoToHellMesh(mesh, c.depth);
         for (std::int32_t j : {0, 16, 40}) {
             const Vector3& rest = mesh.restPositions[std::size_t(j)];
             const Vector3& p = mesh.positions[std::size_t(j)];
@@ -196,17 +198,6 @@ Pixel At(int x, int y)
 
 class GoToHellDrawTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetFx();
-        ResetTextures();
-    }
-    void TearDown() override
-    {
-        ResetFx();
-        ResetTextures();
-    }
-
     // A 16 x 16 picture: red grows to the right (16 per texel, from 8),
     // green upwards, blue a constant 200.
     int AddGradient()
@@ -216,7 +207,7 @@ protected:
 
     int AddPicture(const std::function<Pixel(int, int)>& colour)
     {
-        return AddTestPicture(16, [&](int x, int y) {
+        return AddTestPicture(*show->textures, 16, [&](int x, int y) {
             const Pixel p = colour(x, y);
             return std::array<int, 3>{p.r, p.g, p.b};
         });
@@ -253,10 +244,12 @@ protected:
     void Draw(std::int32_t depth, std::int32_t texture)
     {
         TestParams params{depth, texture};
-        ProcGoToHell(&params.block);
+        ProcContext ctx{*show};
+        ProcGoToHell(ctx, &params.block);
     }
 
     TestGLContext gl{kSize, kSize};
+    std::unique_ptr<Show> show = NewShow();
 };
 
 // The window pixel showing point (x, y) of the undeformed square: the
@@ -277,7 +270,7 @@ TEST_F(GoToHellDrawTest, DepthZeroShowsTheMiddleOfThePictureFlatAndUnshaded)
 {
     REQUIRE_GL(gl);
     const int picture = AddGradient();
-    ASSERT_TRUE(BuildGoToHellMesh(20, 64));
+    ASSERT_TRUE(BuildGoToHellMesh(*show->goToHell, 20, 64));
     PrepareFrame();
     Draw(0, picture);
 
@@ -303,7 +296,7 @@ TEST_F(GoToHellDrawTest, DepthDarkensTowardsTheCentreWithARedCast)
 {
     REQUIRE_GL(gl);
     const int white = AddPicture([](int, int) { return Pixel{255, 255, 255}; });
-    ASSERT_TRUE(BuildGoToHellMesh(20, 64));
+    ASSERT_TRUE(BuildGoToHellMesh(*show->goToHell, 20, 64));
     PrepareFrame();
     Draw(100, white);
 
@@ -335,7 +328,7 @@ TEST_F(GoToHellDrawTest, StateLeftBehind)
 {
     REQUIRE_GL(gl);
     const int picture = AddGradient();
-    ASSERT_TRUE(BuildGoToHellMesh(20, 64));
+    ASSERT_TRUE(BuildGoToHellMesh(*show->goToHell, 20, 64));
     struct Case {
         const char* what;
         std::int32_t texture;

@@ -5,6 +5,8 @@
 #include "fx/motion_blur.h"
 
 #include "fx/fx_procedures.h"
+#include "player/new_show.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
@@ -14,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,28 +36,31 @@ TEST(ScreenCopySide, SmallestPowerOfTwoNotBelow)
 
 TEST(InitMotionBlur, WithoutAGLContextMakesNothing)
 {
-    ResetFx();
+    const std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
     LogCapture log;
-    ProcInitMotionBlur(nullptr);
+    ProcInitMotionBlur(ctx, nullptr);
     EXPECT_NE(log.Text().find("no GL context yet"), std::string::npos) << log.Text();
-    EXPECT_EQ(gScreenCopy.blurTexture, 0u);
+    EXPECT_EQ(show->screenCopy->blurTexture, 0u);
 }
 
 TEST(InitMotionBlur, A640x480WindowGetsA1024x512CopyAndItsLogLine)
 {
-    ResetFx();
     TestGLContext gl{640, 480};
     REQUIRE_GL(gl);
+    const std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
     LogCapture log;
-    ProcInitMotionBlur(nullptr);
+    ProcInitMotionBlur(ctx, nullptr);
     EXPECT_EQ(log.Text(), "Tx= 1024   Ty=  512\n");
-    EXPECT_NE(gScreenCopy.blurTexture, 0u);
-    EXPECT_EQ(gScreenCopy.blurTexWidth, 1024);
-    EXPECT_EQ(gScreenCopy.blurTexHeight, 512);
-    EXPECT_EQ(gScreenCopy.displayWidth, 640);
-    EXPECT_EQ(gScreenCopy.displayHeight, 480);
+    const ScreenCopy& copy = *show->screenCopy;
+    EXPECT_NE(copy.blurTexture, 0u);
+    EXPECT_EQ(copy.blurTexWidth, 1024);
+    EXPECT_EQ(copy.blurTexHeight, 512);
+    EXPECT_EQ(copy.displayWidth, 640);
+    EXPECT_EQ(copy.displayHeight, 480);
     // All transparent black, filtered linearly without mip-maps.
-    glBindTexture(GL_TEXTURE_2D, gScreenCopy.blurTexture);
+    glBindTexture(GL_TEXTURE_2D, copy.blurTexture);
     GLint width = 0, format = 0, minFilter = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
@@ -65,23 +71,22 @@ TEST(InitMotionBlur, A640x480WindowGetsA1024x512CopyAndItsLogLine)
     std::vector<std::uint8_t> texels(1024 * 512 * 4, 7);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     EXPECT_EQ(std::count(texels.begin(), texels.end(), 0), std::ptrdiff_t(texels.size()));
-    ResetFx();
 }
 
 TEST(InitMotionBlur, AnEmptyViewportMakesNothing)
 {
-    ResetFx();
     TestGLContext gl{64, 64};
     REQUIRE_GL(gl);
+    const std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
     for (auto [width, height] : {std::pair{0, 64}, std::pair{64, 0}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         glViewport(0, 0, width, height);
         LogCapture log;
-        ProcInitMotionBlur(nullptr);
+        ProcInitMotionBlur(ctx, nullptr);
         EXPECT_NE(log.Text().find("no screen copy made"), std::string::npos) << log.Text();
-        EXPECT_EQ(gScreenCopy.blurTexture, 0u);
+        EXPECT_EQ(show->screenCopy->blurTexture, 0u);
     }
-    ResetFx();
 }
 
 constexpr int kWidth = 80, kHeight = 60;  // a 128 x 64 copy
@@ -110,9 +115,6 @@ void ExpectColour(Rgba got, Colour want, const std::string& where)
 
 class MotionBlurTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetFx(); }
-    void TearDown() override { ResetFx(); }
-
     // A frame of one colour with alpha `alpha`, the lower `band` rows in
     // `lower` instead; the state the blur must override is left on.
     void Paint(Colour upper, Colour lower = {-1, 0, 0}, int band = 0, float alpha = 0.0f)
@@ -141,13 +143,15 @@ protected:
         glLoadIdentity();
     }
 
-    static void Blur(std::int32_t amount)
+    void Blur(std::int32_t amount)
     {
         TestParams params{amount};
-        ProcMotionBlur(&params.block);
+        ProcMotionBlur(ctx, &params.block);
     }
 
     TestGLContext gl{kWidth, kHeight};
+    std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};
 };
 
 TEST_F(MotionBlurTest, EachFrameMixesWithTheCopyOfTheLast)
@@ -175,7 +179,7 @@ TEST_F(MotionBlurTest, EachFrameMixesWithTheCopyOfTheLast)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProcInitMotionBlur(nullptr);
+        ProcInitMotionBlur(ctx, nullptr);
         for (const Step& step : c.steps) {
             Paint(step.frame);
             Blur(step.amount);
@@ -189,7 +193,7 @@ TEST_F(MotionBlurTest, EachFrameMixesWithTheCopyOfTheLast)
 TEST_F(MotionBlurTest, TheCopyIsLaidOverUpright)
 {
     REQUIRE_GL(gl);
-    ProcInitMotionBlur(nullptr);
+    ProcInitMotionBlur(ctx, nullptr);
     // White above, black in the lower 20 rows; then an all-black frame.
     Paint({255, 255, 255}, {0, 0, 0}, 20);
     Blur(100);
@@ -204,7 +208,7 @@ TEST_F(MotionBlurTest, TheCopyIsLaidOverUpright)
 TEST_F(MotionBlurTest, StateLeftBehind)
 {
     REQUIRE_GL(gl);
-    ProcInitMotionBlur(nullptr);
+    ProcInitMotionBlur(ctx, nullptr);
     Paint({10, 20, 30});
     glViewport(5, 5, 10, 10);
     glMatrixMode(GL_TEXTURE);
@@ -226,7 +230,7 @@ TEST_F(MotionBlurTest, StateLeftBehind)
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(GLuint(bound), gScreenCopy.blurTexture);
+    EXPECT_EQ(GLuint(bound), show->screenCopy->blurTexture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     EXPECT_EQ(format, GL_RGB);
     // The matrices are those of before.
@@ -241,7 +245,7 @@ TEST_F(MotionBlurTest, StateLeftBehind)
 TEST_F(MotionBlurTest, TheStartUpAlphaTestDropsTheWeightQuad)
 {
     REQUIRE_GL(gl);
-    ProcInitMotionBlur(nullptr);
+    ProcInitMotionBlur(ctx, nullptr);
     const Colour a{200, 100, 40}, b{0, 60, 240};
     Paint(a);
     Blur(100);

@@ -3,7 +3,8 @@
 #include "fx/parallax.h"
 
 #include "media/textures.h"
-#include "script/timeline.h"
+#include "player/new_show.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 #include "support/test_picture.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,21 +24,10 @@ constexpr int kSize = 64;
 
 class ParallaxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetTextures();
-        ResetTimeline();
-    }
-    void TearDown() override
-    {
-        ResetTextures();
-        ResetTimeline();
-    }
-
     // An 8 x 8 RGB picture whose columns are `colour(x)`.
     int AddColumns(const std::function<std::array<int, 3>(int)>& colour)
     {
-        return AddTestPicture(8, [&](int x, int) { return colour(x); });
+        return AddTestPicture(*show->textures, 8, [&](int x, int) { return colour(x); });
     }
 
     // Black, the plane view of TexPlaneShow (x and y from -1 to 1 span the
@@ -59,9 +50,9 @@ protected:
 
     void Draw(int nearTexture, int farTexture, std::int32_t start, std::int32_t end, double showTime)
     {
-        gTimeline.showTime = showTime;
         TestParams params{nearTexture, farTexture, 100, 100, 50, start, end};
-        ProcParallaxScrolling(&params.block);
+        ProcContext ctx{*show, showTime};
+        ProcParallaxScrolling(ctx, &params.block);
     }
 
     static std::array<int, 3> At(int x, int y)
@@ -72,6 +63,7 @@ protected:
     }
 
     TestGLContext gl{kSize, kSize};
+    std::unique_ptr<Show> show = NewShow();
 };
 
 TEST_F(ParallaxTest, OpacityGrowsOverAFifthOfTheSpanAndStays)

@@ -4,9 +4,10 @@
 #include "fx/particles.h"
 
 #include "media/textures.h"
+#include "player/new_show.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
-#include "script/timeline.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
@@ -18,50 +19,11 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-void Call(ProcHandler handler, std::vector<std::int32_t> values)
-{
-    TestParams params(std::span<const std::int32_t>{values});
-    handler(&params.block);
-}
-
-// Settles system 0 with `capacity` particles at `rate` (thousandths).
-ParticleSystem& InitSystem(std::int32_t capacity, std::int32_t rate, std::int32_t base = -1, std::int32_t fade = 0)
-{
-    Call(ProcPSystemInit, {0, capacity, rate, 0, base, fade});
-    return *ParticleSystemAt(0);
-}
-
-void MotionAt(double showTime, std::int32_t start = 0, std::int32_t system = 0)
-{
-    gTimeline.showTime = showTime;
-    Call(ProcPSystemMotion, {system, start});
-}
-
-// The next `count` values of the sequence, leaving it where it was.
-std::vector<float> PeekDraws(int count)
-{
-    const std::uint32_t state = gParticles.randomState;
-    std::vector<float> draws;
-    for (int i = 0; i < count; ++i) draws.push_back(static_cast<float>(NextParticleRandom()));
-    gParticles.randomState = state;
-    return draws;
-}
-
-// How many values were drawn since the sequence stood at `state`.
-int DrawsSince(std::uint32_t state)
-{
-    int count = 0;
-    while (state != gParticles.randomState && count < 100000) {
-        state = state * 214013u + 2531011u;
-        ++count;
-    }
-    return count;
-}
 
 // A value drawn from a range given in hundredths, as the script gives it.
 float FromRange(std::int32_t min, std::int32_t max, float r)
@@ -80,35 +42,84 @@ void ExpectVector(const Vector3& got, const Vector3& want, const char* what, flo
 
 class ParticleTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void Call(ProcHandler handler, std::vector<std::int32_t> values)
     {
-        ResetParticles();
-        ResetTimeline();
-        ResetScenes();
+        TestParams params(std::span<const std::int32_t>{values});
+        ProcContext ctx{*show, showTime};
+        handler(ctx, &params.block);
     }
-    void TearDown() override
+
+    // Settles system 0 with `capacity` particles at `rate` (thousandths).
+    ParticleSystem& InitSystem(std::int32_t capacity, std::int32_t rate, std::int32_t base = -1, std::int32_t fade = 0)
     {
-        ResetParticles();
-        ResetTimeline();
-        ResetScenes();
+        Call(ProcPSystemInit, {0, capacity, rate, 0, base, fade});
+        return *ParticleSystemAt(*show->particles, 0);
     }
+
+    void MotionAt(double time, std::int32_t start = 0, std::int32_t system = 0)
+    {
+        showTime = time;
+        Call(ProcPSystemMotion, {system, start});
+    }
+
+    // The next `count` values of the sequence, leaving it where it was.
+    std::vector<float> PeekDraws(int count)
+    {
+        ParticleState& particles = *show->particles;
+        const std::uint32_t state = particles.randomState;
+        std::vector<float> draws;
+        for (int i = 0; i < count; ++i) draws.push_back(static_cast<float>(NextParticleRandom(particles)));
+        particles.randomState = state;
+        return draws;
+    }
+
+    // How many values were drawn since the sequence stood at `state`.
+    int DrawsSince(std::uint32_t state)
+    {
+        int count = 0;
+        while (state != show->particles->randomState && count < 100000) {
+            state = state * 214013u + 2531011u;
+            ++count;
+        }
+        return count;
+    }
+
+    // Slot 0 holds a scene with a solid object (four vertices, mean (1, 2,
+    // 1.5) in scene units) and an object with no vertices.
+    void LoadObjectScene()
+    {
+        SceneFile file;
+        SceneFileMesh solid;
+        solid.vertices = {Vector3{0, 0, 0}, Vector3{100, 0, 0}, Vector3{0, 200, 0}, Vector3{100, 200, 300}};
+        solid.faces = {{0, 1, 2}, {1, 3, 2}};
+        file.objects.push_back(SceneFileObject{"solid", solid, {}, {}});
+        file.objects.push_back(SceneFileObject{"empty", SceneFileMesh{}, {}, {}});
+        SceneSlots& scenes = *show->scenes;
+        ASSERT_TRUE(ReadSceneData(scenes.scenes[0], WriteSceneFile(file)));
+        scenes.sceneCount = 1;
+        ASSERT_EQ(scenes.scenes[0].objects.size(), 2u);
+        ASSERT_EQ(scenes.scenes[0].objects[1].vertexCount, 0);
+    }
+
+    std::unique_ptr<Show> show = NewShow();
+    double showTime = 0.0;  // the time the handlers run at: the last MotionAt's
 };
 
 TEST_F(ParticleTest, SequenceStartsAtOneAndNothingReseedsIt)
 {
     const std::int32_t first[] = {41, 18467, 6334, 26500, 19169};
-    EXPECT_EQ(NextParticleRandom(), first[0]);
-    EXPECT_EQ(NextParticleRandom(), first[1]);
+    EXPECT_EQ(NextParticleRandom(*show->particles), first[0]);
+    EXPECT_EQ(NextParticleRandom(*show->particles), first[1]);
     // Creating systems, even twice on one number, draws nothing and restarts nothing.
     Call(ProcPSystemInit, {0, 10, 1000, 0, -1, 0});
     Call(ProcPSystemInit, {1, 10, 1000, 0, -1, 0});
     Call(ProcPSystemInit, {0, 5, 1000, 0, -1, 0});
-    EXPECT_EQ(NextParticleRandom(), first[2]);
-    EXPECT_EQ(NextParticleRandom(), first[3]);
-    EXPECT_EQ(NextParticleRandom(), first[4]);
+    EXPECT_EQ(NextParticleRandom(*show->particles), first[2]);
+    EXPECT_EQ(NextParticleRandom(*show->particles), first[3]);
+    EXPECT_EQ(NextParticleRandom(*show->particles), first[4]);
     // Every value fits 15 bits.
     for (int i = 0; i < 1000; ++i) {
-        const std::int32_t r = NextParticleRandom();
+        const std::int32_t r = NextParticleRandom(*show->particles);
         ASSERT_GE(r, 0);
         ASSERT_LE(r, 32767);
     }
@@ -129,7 +140,7 @@ TEST_F(ParticleTest, OneBirthTakesItsDrawsInOrder)
                                  10 * k + 10, 10 * k + 15, -10 * k - 20, -10 * k - 25, 50});
 
     const std::vector<float> r = PeekDraws(17);
-    const std::uint32_t before = gParticles.randomState;
+    const std::uint32_t before = show->particles->randomState;
     MotionAt(100);  // t = 1 s, rate 1: one particle
     ASSERT_EQ(system.liveCount, 1);
     EXPECT_EQ(DrawsSince(before), 17);
@@ -178,7 +189,7 @@ TEST_F(ParticleTest, LiveCountFollowsTheRateAndTheLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetParticles();
+        show = NewShow();
         ParticleSystem& system = InitSystem(c.capacity, c.rate);
         if (c.count != -1) Call(ProcPSystemSetCount, {0, c.count});
         EXPECT_GE(system.maxLive, 0);
@@ -196,7 +207,7 @@ TEST_F(ParticleTest, LoweringTheTimeLowersTheCountAndRegrowingBearsAfresh)
     MotionAt(100);
     EXPECT_EQ(system.liveCount, 10);
     EXPECT_FLOAT_EQ(system.lastTime, 1.0f);
-    const std::uint32_t before = gParticles.randomState;
+    const std::uint32_t before = show->particles->randomState;
     MotionAt(200);
     EXPECT_EQ(system.liveCount, 40);
     // 30 births of 17 draws; the default settings keep every particle in the box.
@@ -246,7 +257,7 @@ TEST_F(ParticleTest, EachFaceCrossedDrawsABirthTimeAndTheLastWins)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetParticles();
+        show = NewShow();
         ParticleSystem& system = InitSystem(1, 1000);
         // Speed 50 units per second: far out of the box at once.
         Call(ProcPSystemVector, {0, 0, c.x, c.y, c.z, 5000, 5000, 0, 0, 0, 0, 0});
@@ -254,7 +265,7 @@ TEST_F(ParticleTest, EachFaceCrossedDrawsABirthTimeAndTheLastWins)
         ASSERT_EQ(system.liveCount, 0);
 
         std::vector<float> r = PeekDraws(17 + c.faces);
-        std::uint32_t before = gParticles.randomState;
+        std::uint32_t before = show->particles->randomState;
         MotionAt(100);
         ASSERT_EQ(system.liveCount, 1);
         EXPECT_EQ(DrawsSince(before), 17 + c.faces);
@@ -269,7 +280,7 @@ TEST_F(ParticleTest, EachFaceCrossedDrawsABirthTimeAndTheLastWins)
 
         // The next update measures from this one.
         r = PeekDraws(c.faces);
-        before = gParticles.randomState;
+        before = show->particles->randomState;
         MotionAt(130);
         EXPECT_EQ(DrawsSince(before), c.faces);
         if (c.faces > 0) {
@@ -289,7 +300,7 @@ TEST_F(ParticleTest, VectorRedrawsEveryLiveParticleInOrder)
     ASSERT_EQ(system.liveCount, 3);
 
     const std::vector<float> r = PeekDraws(27);
-    const std::uint32_t before = gParticles.randomState;
+    const std::uint32_t before = show->particles->randomState;
     Call(ProcPSystemVector, {0, 1, 0, 300, 400, 100, 200, 10, 20, 30, 40, 70});
     EXPECT_EQ(DrawsSince(before), 27);
     ExpectVector(system.direction[1], {0.0f, 0.6f, 0.8f}, "unit direction");
@@ -359,11 +370,11 @@ TEST_F(ParticleTest, CapacitiesAreRefusedOrCut)
 {
     LogCapture log;
     Call(ProcPSystemInit, {2, -5, 1000, 0, -1, 0});
-    EXPECT_EQ(ParticleSystemAt(2), nullptr);
+    EXPECT_EQ(ParticleSystemAt(*show->particles, 2), nullptr);
     Call(ProcPSystemInit, {3, 2000000000, 1000, 0, -1, 0});
-    ASSERT_NE(ParticleSystemAt(3), nullptr);
-    EXPECT_EQ(ParticleSystemAt(3)->capacity, kMaxParticlesPerSystem);
-    EXPECT_EQ(ParticleSystemAt(3)->particles.size(), std::size_t(kMaxParticlesPerSystem));
+    ASSERT_NE(ParticleSystemAt(*show->particles, 3), nullptr);
+    EXPECT_EQ(ParticleSystemAt(*show->particles, 3)->capacity, kMaxParticlesPerSystem);
+    EXPECT_EQ(ParticleSystemAt(*show->particles, 3)->particles.size(), std::size_t(kMaxParticlesPerSystem));
     const std::string text = log.Text();
     EXPECT_NE(text.find("PSystemInit: capacity -5 refused"), std::string::npos) << text;
     EXPECT_NE(text.find("PSystemInit: capacity 2000000000 cut to 100000"), std::string::npos) << text;
@@ -393,35 +404,18 @@ TEST_F(ParticleTest, NumbersThatNameNoSystemChangeNothing)
         {"motion", ProcPSystemMotion, {10, 0}, "PSystemMotion: no particle system 10"},
         {"render", ProcPSystemRender, {-2147483647 - 1}, "PSystemRender: no particle system -2147483648"},
     };
-    const std::uint32_t state = gParticles.randomState;
+    const std::uint32_t state = show->particles->randomState;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         Call(c.handler, c.params);
         EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
-        for (int n = 1; n < kMaxParticleSystems; ++n) EXPECT_EQ(ParticleSystemAt(n), nullptr) << n;
+        for (int n = 1; n < kMaxParticleSystems; ++n) EXPECT_EQ(ParticleSystemAt(*show->particles, n), nullptr) << n;
     }
-    EXPECT_EQ(gParticles.randomState, state);
-    const ParticleSystem& system = *ParticleSystemAt(0);
+    EXPECT_EQ(show->particles->randomState, state);
+    const ParticleSystem& system = *ParticleSystemAt(*show->particles, 0);
     EXPECT_FLOAT_EQ(system.speedRange[0].max, 0.0f);
     EXPECT_EQ(system.maxLive, 10);
-}
-
-// Slot 0 holds a scene with a solid object (four vertices, mean (1, 2, 1.5)
-// in scene units) and an object with no vertices.
-void LoadObjectScene()
-{
-    SceneFile file;
-    SceneFileMesh solid;
-    solid.vertices = {Vector3{0, 0, 0}, Vector3{100, 0, 0}, Vector3{0, 200, 0}, Vector3{100, 200, 300}};
-    solid.faces = {{0, 1, 2}, {1, 3, 2}};
-    file.objects.push_back(SceneFileObject{"solid", solid, {}, {}});
-    file.objects.push_back(SceneFileObject{"empty", SceneFileMesh{}, {}, {}});
-    ResetScenes();
-    ASSERT_TRUE(ReadSceneData(gScenes.scenes[0], WriteSceneFile(file)));
-    gScenes.sceneCount = 1;
-    ASSERT_EQ(gScenes.scenes[0].objects.size(), 2u);
-    ASSERT_EQ(gScenes.scenes[0].objects[1].vertexCount, 0);
 }
 
 TEST_F(ParticleTest, PositionFitsBoxTargetAndEmitterToTheObject)
@@ -478,20 +472,9 @@ TEST_F(ParticleTest, PositionWithNumbersThatNameNothingChangesNothing)
 // length of 0.9 reaches from the centre to the edge.
 class ParticleRenderTest : public ParticleTest {
 protected:
-    void SetUp() override
-    {
-        ParticleTest::SetUp();
-        ResetTextures();
-    }
-    void TearDown() override
-    {
-        ResetTextures();
-        ParticleTest::TearDown();
-    }
-
     int AddFlat(int r, int g, int b)
     {
-        return AddTestPicture(4, [=](int, int) { return std::array<int, 3>{r, g, b}; });
+        return AddTestPicture(*show->textures, 4, [=](int, int) { return std::array<int, 3>{r, g, b}; });
     }
 
     // Black with destination alpha 1 (the sprites blend with it), the alpha
@@ -523,7 +506,7 @@ protected:
         Call(ProcPSystemColor, {0, 0, 100, 0, 0});
         Call(ProcPSystemTarget, {0, 30, static_cast<std::int32_t>(std::lround(distance * 100)), -90});
         MotionAt(100);
-        return *ParticleSystemAt(0);
+        return *ParticleSystemAt(*show->particles, 0);
     }
 
     static std::array<int, 3> At(int x, int y)
@@ -645,10 +628,10 @@ TEST_F(ParticleRenderTest, RenderLeavesItsStateAndRestoresTheMatrices)
     // The sprite got through the alpha test the frame had left on.
     ExpectColour(At(42, 32), {51, 153, 255}, "sprite");
     // The billboard keeps the projection's rotation and scale, transposed.
-    EXPECT_FLOAT_EQ(gParticles.billboard.m[0], 1.0f);
-    EXPECT_FLOAT_EQ(gParticles.billboard.m[5], 1.0f);
-    EXPECT_FLOAT_EQ(gParticles.billboard.m[15], 1.0f);
-    for (int i : {3, 7, 11, 12, 13, 14}) EXPECT_FLOAT_EQ(gParticles.billboard.m[i], 0.0f) << i;
+    EXPECT_FLOAT_EQ(show->particles->billboard.m[0], 1.0f);
+    EXPECT_FLOAT_EQ(show->particles->billboard.m[5], 1.0f);
+    EXPECT_FLOAT_EQ(show->particles->billboard.m[15], 1.0f);
+    for (int i : {3, 7, 11, 12, 13, 14}) EXPECT_FLOAT_EQ(show->particles->billboard.m[i], 0.0f) << i;
     glMatrixMode(GL_MODELVIEW);
 }
 

@@ -2,7 +2,8 @@
 #include "fx/planes.h"
 
 #include "media/textures.h"
-#include "script/timeline.h"
+#include "player/new_show.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 #include "support/test_picture.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -27,23 +29,10 @@ constexpr int kSize = 64;
 
 class PlaneTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetTextures();
-        ResetScriptTables();
-        ResetTimeline();
-    }
-    void TearDown() override
-    {
-        ResetTextures();
-        ResetScriptTables();
-        ResetTimeline();
-    }
-
     // An 8 x 8 RGB picture in the table; `colour(x, y)` with y = 0 at the bottom.
     int AddPicture(const std::function<Pixel(int, int)>& colour)
     {
-        return AddTestPicture(8, [&](int x, int y) {
+        return AddTestPicture(*show->textures, 8, [&](int x, int y) {
             const Pixel p = colour(x, y);
             return std::array<int, 3>{p.r, p.g, p.b};
         });
@@ -95,6 +84,8 @@ protected:
     }
 
     TestGLContext gl{kSize, kSize};
+    std::unique_ptr<Show> show = NewShow();
+    ProcContext ctx{*show};  // at show time 0 until a case sets one
 };
 
 void ExpectPixel(Pixel got, Pixel want, const char* where)
@@ -121,7 +112,7 @@ TEST_F(PlaneTest, TexPlaneShowCoversTheViewportUprightAndUnmirrored)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE);
     TestParams params{picture, 100, 100, 50};
-    ProcTexPlaneShow(&params.block);
+    ProcTexPlaneShow(ctx, &params.block);
 
     ExpectPixel(At(8, 8), {255, 0, 0}, "bottom left");
     ExpectPixel(At(56, 8), {0, 255, 0}, "bottom right");
@@ -161,7 +152,7 @@ TEST_F(PlaneTest, TexPlaneShowSizesDepthAndUnknownTextures)
         SCOPED_TRACE(c.what);
         PrepareFrame(0);
         TestParams params{c.texture, c.halfWidth, c.halfHeight, c.depth};
-        ProcTexPlaneShow(&params.block);
+        ProcTexPlaneShow(ctx, &params.block);
         EXPECT_EQ(At(32, 32).r > 128, c.centreCovered);
         EXPECT_EQ(At(4, 4).r > 128, c.cornerCovered);
     }
@@ -181,7 +172,7 @@ TEST_F(PlaneTest, TexPlaneFadeClampsTheBrightness)
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         TestParams params{picture, 1.0f, 1.0f, 0.5f, c.brightness};
-        ProcTexPlaneFade(&params.block);
+        ProcTexPlaneFade(ctx, &params.block);
         ExpectPixel(At(32, 32), {c.expected, c.expected, c.expected}, "centre");
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         ExpectPlaneTestsOff();
@@ -215,8 +206,8 @@ TEST_F(PlaneTest, PlaneFadeVeilFollowsTheShowTime)
         PrepareFrame(255);
         glMatrixMode(GL_TEXTURE);  // the mode is restored, whatever it was
         TestParams params(std::span<const std::int32_t>(c.params));
-        gTimeline.showTime = c.showTime;
-        ProcPlaneFade(&params.block);
+        ctx.time = c.showTime;
+        ProcPlaneFade(ctx, &params.block);
         const int expected = static_cast<int>(std::lround(255 * (1.0 - c.opacity)));
         ExpectPixel(At(32, 32), {expected, expected, expected}, "centre");
         ExpectPixel(At(0, 0), {expected, expected, expected}, "corner");
@@ -260,11 +251,11 @@ TEST_F(PlaneTest, TexPlaneFadeInAddsThePictureOverItsSpan)
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
-        gTimeline.showTime = c.showTime;
+        ctx.time = c.showTime;
         // Half size 0.5, moved right by 0.5: the right half of the view,
         // from a quarter to three quarters of its height.
         TestParams params{picture, 50, 50, 0, c.start, c.end, 500, 0, 0};
-        ProcTexPlaneFadeIn(&params.block);
+        ProcTexPlaneFadeIn(ctx, &params.block);
         ExpectPixel(At(48, 32), {c.expected, c.expected, c.expected}, "inside");
         ExpectPixel(At(16, 32), {64, 64, 64}, "left of it");
         ExpectPixel(At(48, 60), {64, 64, 64}, "above it");
@@ -282,9 +273,9 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
     glLoadIdentity();
     glOrtho(-2.0, 2.0, -2.0, 2.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
-    gTimeline.showTime = 3000;
+    ctx.time = 3000;
     TestParams params{picture, 50, 50, 0, 1000, 2000, 500, 0, 0};
-    ProcTexPlaneFadeIn(&params.block);
+    ProcTexPlaneFadeIn(ctx, &params.block);
     // The plane spans x 0..1 of a view 4 wide: pixels 32..48.
     ExpectPixel(At(40, 32), {100, 100, 100}, "inside");
     ExpectPixel(At(56, 32), {0, 0, 0}, "right of it");
@@ -295,7 +286,7 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     TestParams unknown{picture + 1, 100, 100, 0, 1000, 2000, 0, 0, 0};
-    ProcTexPlaneFadeIn(&unknown.block);
+    ProcTexPlaneFadeIn(ctx, &unknown.block);
     ExpectPixel(At(32, 32), {0, 0, 0}, "centre");
 }
 
@@ -330,22 +321,22 @@ TEST_F(PlaneTest, AnUnknownTextureSkipsOnlyTheQuad)
     };
     const Case cases[] = {
         {"TexPlaneShow",
-         [](std::int32_t texture) {
+         [this](std::int32_t texture) {
              TestParams params{texture, 100, 100, 50};
-             ProcTexPlaneShow(&params.block);
+             ProcTexPlaneShow(ctx, &params.block);
          }},
         {"TexPlaneFade",
-         [](std::int32_t texture) {
+         [this](std::int32_t texture) {
              TestParams params{texture, 1.0f, 1.0f, 0.5f, 0.5f};
-             ProcTexPlaneFade(&params.block);
+             ProcTexPlaneFade(ctx, &params.block);
          }},
         {"TexPlaneFadeIn",
-         [](std::int32_t texture) {
+         [this](std::int32_t texture) {
              TestParams params{texture, 100, 100, 0, 1000, 2000, 0, 0, -2000};
-             ProcTexPlaneFadeIn(&params.block);
+             ProcTexPlaneFadeIn(ctx, &params.block);
          }},
     };
-    gTimeline.showTime = 1500;
+    ctx.time = 1500;
     // The state before each call differs from what every plane sets.
     auto prepare = [&] {
         PrepareFrame(64);
@@ -382,14 +373,14 @@ TEST_F(PlaneTest, APlaneAfterOneWithAnUnknownTextureDrawsUnderTheProjectionItLef
         PrepareFrame(0);
         if (fade) {
             TestParams unknown{picture + 1, 1.0f, 1.0f, 0.5f, 1.0f};
-            ProcTexPlaneFade(&unknown.block);
+            ProcTexPlaneFade(ctx, &unknown.block);
         } else {
             TestParams unknown{picture + 1, 100, 100, 50};
-            ProcTexPlaneShow(&unknown.block);
+            ProcTexPlaneShow(ctx, &unknown.block);
         }
-        gTimeline.showTime = 3000;
+        ctx.time = 3000;
         TestParams params{picture, 50, 50, 0, 1000, 2000, 500, 0, 0};
-        ProcTexPlaneFadeIn(&params.block);
+        ProcTexPlaneFadeIn(ctx, &params.block);
         ExpectPixel(At(48, 32), {100, 100, 100}, "inside the right half");
         ExpectPixel(At(16, 32), {0, 0, 0}, "left of it");
     }

@@ -6,13 +6,13 @@
 // sampled bilinearly where its stretched quad puts it and blended at 0.1.
 #include "fx/volumetric.h"
 
-#include "datalib/datalib.h"
 #include "fx/fx_procedures.h"
 #include "fx/motion_blur.h"
-#include "media/textures.h"
-#include "render/render_state.h"
+#include "player/new_show.h"
+#include "player/run.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,22 +92,20 @@ Rgba At(int x, int y)
 
 class VolumetricTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetShow(); }
-    void TearDown() override { ResetShow(); }
-    static void ResetShow()
-    {
-        ResetFx();
-        ResetScenes();
-        ResetTextures();
-        ResetRenderState();
-        ResetDataLib();
-    }
+    void SetUp() override { ResetRun(); }
+    void TearDown() override { ResetRun(); }
 
     std::int32_t Load(const SceneFile& file)
     {
-        const std::string name = "scene" + std::to_string(gScenes.sceneCount) + ".3ds";
+        const std::string name = "scene" + std::to_string(show->scenes->sceneCount) + ".3ds";
         dir.Write(name, WriteSceneFile(file));
-        return LoadSceneSlot(name);
+        return LoadSceneSlot(*show->scenes, name);
+    }
+
+    void InitMotionBlur()
+    {
+        ProcContext ctx{*show};
+        ProcInitMotionBlur(ctx, nullptr);
     }
 
     // A frame as Clear leaves it, grey so that a skipped effect shows, with
@@ -127,14 +126,16 @@ protected:
         glLoadIdentity();
     }
 
-    static void Volumetric(std::int32_t scene, std::int32_t camera)
+    void Volumetric(std::int32_t scene, std::int32_t camera)
     {
         TestParams params{scene, camera};
-        ProcVolumetric(&params.block);
+        ProcContext ctx{*show};
+        ProcVolumetric(ctx, &params.block);
     }
 
     TestGLContext gl{kWidth, kHeight};
     TempDir dir{true};
+    std::unique_ptr<Show> show = NewShow();
 };
 
 TEST_F(VolumetricTest, TheBandAndTheSilhouetteSmearedByTheLayers)
@@ -155,10 +156,10 @@ TEST_F(VolumetricTest, TheBandAndTheSilhouetteSmearedByTheLayers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetShow();
+        show = NewShow();
         const std::int32_t scene = Load(BlockScene(c.block));
         ASSERT_GE(scene, 0);
-        ProcInitMotionBlur(nullptr);
+        InitMotionBlur();
         PrepareFrame();
         Volumetric(scene, 0);
         for (int x : {100, 150, 165, 175, 185, 195, 199, 201, 210, 225, 238, 242, 255, 270, 279, 281, 300, 330}) {
@@ -177,7 +178,7 @@ TEST_F(VolumetricTest, TheStartUpAlphaTestDropsTheLayers)
 {
     REQUIRE_GL(gl);
     const std::int32_t scene = Load(BlockScene(std::pair{-1.0f, 0.0f}));
-    ProcInitMotionBlur(nullptr);
+    InitMotionBlur();
     PrepareFrame();
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_EQUAL, 1.0f);
@@ -195,7 +196,7 @@ TEST_F(VolumetricTest, StateLeftBehind)
 {
     REQUIRE_GL(gl);
     const std::int32_t scene = Load(BlockScene(std::pair{-1.0f, 0.0f}));
-    ProcInitMotionBlur(nullptr);
+    InitMotionBlur();
     PrepareFrame();
     glMatrixMode(GL_PROJECTION);
     glTranslatef(0.25f, 0.0f, 0.0f);
@@ -215,7 +216,7 @@ TEST_F(VolumetricTest, StateLeftBehind)
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLint bound = 0, mode = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(GLuint(bound), gScreenCopy.blurTexture);
+    EXPECT_EQ(GLuint(bound), show->screenCopy->blurTexture);
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
     GLfloat clear[4] = {1, 1, 1, 1};
@@ -254,8 +255,8 @@ TEST_F(VolumetricTest, SkippedWithoutCopySceneOrCamera)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetFx();
-        if (c.init) ProcInitMotionBlur(nullptr);
+        *show->screenCopy = ScreenCopy{};  // no copy made yet; the scene stays
+        if (c.init) InitMotionBlur();
         PrepareFrame();
         LogCapture log;
         Volumetric(c.scene, c.camera);

@@ -4,6 +4,9 @@
 
 #include "datalib/datalib.h"
 #include "media/textures.h"
+#include "player/new_show.h"
+#include "player/run.h"
+#include "script/show.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +18,17 @@ namespace {
 
 class ImageReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetTextures();
-        ResetDataLib();
-    }
-    void TearDown() override { ResetTextures(); }
+    void SetUp() override { ResetRun(); }
 
     const TextureEntry& Load(const std::string& name)
     {
-        int index = AcquireTexture(name);
+        int index = AcquireTexture(*show->textures, name);
         EXPECT_GE(index, 0);
-        return *gTextures.items[index];
+        return *show->textures->items[index];
     }
 
-    TempDir show{true};
+    std::unique_ptr<Show> show = NewShow();  // a case that reads a name again takes a new one
+    TempDir folder{true};
 };
 
 // Pixels of `entry` as RGB(A) records in their stored order.
@@ -62,8 +61,8 @@ TEST_F(ImageReaderTest, TgaTrueColourFilesKeepFileOrderAndChannels)
     };
     for (const TgaCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetTextures();
-        show.Write("pic.tga", EncodeTga(c.file));
+        show = NewShow();
+        folder.Write("pic.tga", EncodeTga(c.file));
         const TextureEntry& entry = Load("pic.tga");
         ASSERT_FALSE(entry.pixels.empty());
         EXPECT_EQ(entry.width, c.file.width);
@@ -124,12 +123,12 @@ TEST_F(ImageReaderTest, BrokenTgaFilesGiveAnEntryWithoutImage)
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetTextures();
-        show.Write("bad.tga", c.bytes);
+        show = NewShow();
+        folder.Write("bad.tga", c.bytes);
         LogCapture log;
         const TextureEntry& entry = Load("bad.tga");
         EXPECT_TRUE(entry.pixels.empty());
-        EXPECT_EQ(gTextures.count, 1);
+        EXPECT_EQ(show->textures->count, 1);
         EXPECT_NE(log.Text().find(c.logged), std::string::npos);
     }
 }
@@ -142,7 +141,7 @@ TEST_F(ImageReaderTest, JpegIsFlippedBottomRowFirstAndNotMirrored)
     auto colour = [](int x, int y) {
         return Rgba{static_cast<std::uint8_t>(y * 50), static_cast<std::uint8_t>(x * 30), 128, 255};
     };
-    show.Write("pic.jpg", EncodeJpeg(kWidth, kHeight, JCS_RGB, colour));
+    folder.Write("pic.jpg", EncodeJpeg(kWidth, kHeight, JCS_RGB, colour));
     const TextureEntry& entry = Load("pic.jpg");
     ASSERT_FALSE(entry.pixels.empty());
     EXPECT_EQ(entry.width, kWidth);
@@ -162,7 +161,7 @@ TEST_F(ImageReaderTest, JpegIsFlippedBottomRowFirstAndNotMirrored)
 
 TEST_F(ImageReaderTest, GreyscaleJpegBecomesRgb)
 {
-    show.Write("grey.JPG", EncodeJpeg(8, 4, JCS_GRAYSCALE, [](int, int y) {
+    folder.Write("grey.JPG", EncodeJpeg(8, 4, JCS_GRAYSCALE, [](int, int y) {
                    return Rgba{static_cast<std::uint8_t>(40 + y * 60), 0, 0, 0};
                }));
     const TextureEntry& entry = Load("grey.JPG");
@@ -209,8 +208,8 @@ TEST_F(ImageReaderTest, RealJpegsFromOtherTools)
     // jeep1.jpg is progressive; CWALL02.jpg carries Exif data.
     for (Case c : {Case{"CWALL02.jpg", 800, 446}, Case{"IMAGE1.jpg", 400, 300}, Case{"jeep1.jpg", 512, 512}}) {
         SCOPED_TRACE(c.file);
-        std::filesystem::copy_file(FixturesDir() / "3ds" / c.file, show.Path() / c.file);
-        std::ifstream in(show.Path() / c.file, std::ios::binary);
+        std::filesystem::copy_file(FixturesDir() / "3ds" / c.file, folder.Path() / c.file);
+        std::ifstream in(folder.Path() / c.file, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto rows = DecodeRowsDirectly(bytes);
 
@@ -252,8 +251,8 @@ TEST_F(ImageReaderTest, BrokenJpegsGiveAnEntryWithoutImage)
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetTextures();
-        show.Write("bad.jpg", c.bytes);
+        show = NewShow();
+        folder.Write("bad.jpg", c.bytes);
         LogCapture log;
         const TextureEntry& entry = Load("bad.jpg");
         EXPECT_TRUE(entry.pixels.empty());
@@ -271,7 +270,7 @@ TEST_F(ImageReaderTest, JpegCutInsideItsPixelsDecodesWithAWarning)
     auto file = EncodeJpeg(64, 64, JCS_RGB, [](int x, int y) {
         return Rgba{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), static_cast<std::uint8_t>(x ^ y), 255};
     });
-    show.Write("cut.jpg", Cut(file, file.size() * 2 / 3));
+    folder.Write("cut.jpg", Cut(file, file.size() * 2 / 3));
     LogCapture log;
     const TextureEntry& entry = Load("cut.jpg");
     EXPECT_EQ(entry.width, 64);

@@ -28,16 +28,14 @@ class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetMusicSettings();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.string().c_str(), 1);
         ASSERT_TRUE(Log().KeepIn(log.string()));
     }
     void TearDown() override
     {
-        MusicStop();
+        MusicStop(music);
         Log().Discard();
-        ResetMusicSettings();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
@@ -49,7 +47,7 @@ protected:
         while (std::chrono::steady_clock::now() < until &&
                (!fs::exists(output) || fs::file_size(output, ec) < frames * 4))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        MusicStop();
+        MusicStop(music);
         return Samples(ReadFileText(output));
     }
 
@@ -59,6 +57,7 @@ protected:
         return ReadFileText(log);
     }
 
+    MusicSettings music;  // what the script's Music and Wind would have set
     TempDir show{true};
     fs::path output = show.Path() / "played.raw";
     fs::path log = show.Path() / "log.txt";
@@ -75,12 +74,12 @@ TEST_F(MusicTest, PlaysFromTheStartPositionWithoutItsBeginning)
     for (Case c : {Case{0, 0}, Case{2646000, 1323000}, Case{132300, 66150}}) {
         SCOPED_TRACE(c.position);
         fs::remove(output);
-        gMusicSettings.enabled = true;
-        gMusicSettings.fileName = "tune.wav";
-        gMusicSettings.volume = 100;
-        gMusicSettings.startPosition = c.position;
-        ASSERT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
-        ASSERT_EQ(MusicStart(), 1);
+        music.enabled = true;
+        music.fileName = "tune.wav";
+        music.volume = 100;
+        music.startPosition = c.position;
+        ASSERT_EQ(MusicInit(music, DesktopPlatform().openAudio), 1);
+        ASSERT_EQ(MusicStart(music), 1);
         std::vector<std::int16_t> played = PlayFor(16384);
         auto first = FirstSoundFrame(played);
         ASSERT_TRUE(first);
@@ -101,11 +100,11 @@ TEST_F(MusicTest, VolumeScalesTheMusicAndIsKeptWithinRange)
     for (Case c : {Case{0, true, false}, Case{50, false, false}, Case{150, false, true}, Case{-5, true, false}}) {
         SCOPED_TRACE(c.volume);
         fs::remove(output);
-        gMusicSettings.enabled = true;
-        gMusicSettings.fileName = "tune.wav";
-        gMusicSettings.volume = c.volume;
-        ASSERT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
-        ASSERT_EQ(MusicStart(), 1);
+        music.enabled = true;
+        music.fileName = "tune.wav";
+        music.volume = c.volume;
+        ASSERT_EQ(MusicInit(music, DesktopPlatform().openAudio), 1);
+        ASSERT_EQ(MusicStart(music), 1);
         std::vector<std::int16_t> played = PlayFor(8192);
         auto first = FirstSoundFrame(played);
         EXPECT_EQ(!first, c.silent);
@@ -124,16 +123,16 @@ TEST_F(MusicTest, VolumeScalesTheMusicAndIsKeptWithinRange)
 TEST_F(MusicTest, NameFollowsTheLooseFileRules)
 {
     show.Write("Music/Tune.WAV", IndexedWav(44100));
-    gMusicSettings.enabled = true;
-    gMusicSettings.fileName = "music\\tune.wav";
-    EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
-    EXPECT_EQ(MusicStart(), 1);
-    MusicStop();
+    music.enabled = true;
+    music.fileName = "music\\tune.wav";
+    EXPECT_EQ(MusicInit(music, DesktopPlatform().openAudio), 1);
+    EXPECT_EQ(MusicStart(music), 1);
+    MusicStop(music);
 
     // Nothing outside the show folder.
-    gMusicSettings.fileName = "../" + show.Path().filename().string() + "/Music/Tune.WAV";
-    EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 0);
-    MusicStop();
+    music.fileName = "../" + show.Path().filename().string() + "/Music/Tune.WAV";
+    EXPECT_EQ(MusicInit(music, DesktopPlatform().openAudio), 0);
+    MusicStop(music);
 }
 
 TEST_F(MusicTest, FailuresAreLoggedAndEveryLaterCallIsHarmless)
@@ -151,12 +150,12 @@ TEST_F(MusicTest, FailuresAreLoggedAndEveryLaterCallIsHarmless)
         ASSERT_TRUE(Log().KeepIn(log.string()));
         if (c.contents) show.Write(c.file, c.contents);
         setenv("SDL_AUDIODRIVER", c.driver, 1);
-        gMusicSettings.enabled = true;
-        gMusicSettings.fileName = c.file;
-        EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 0);
-        EXPECT_EQ(MusicStart(), 0);
-        MusicStop();
-        MusicStop();
+        music.enabled = true;
+        music.fileName = c.file;
+        EXPECT_EQ(MusicInit(music, DesktopPlatform().openAudio), 0);
+        EXPECT_EQ(MusicStart(music), 0);
+        MusicStop(music);
+        MusicStop(music);
         EXPECT_EQ(LogText(), std::string(c.initError) + "ERROR: Can't start playing music \nKilling Music \n"
                                                          "Killing Music \n");
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -165,9 +164,9 @@ TEST_F(MusicTest, FailuresAreLoggedAndEveryLaterCallIsHarmless)
 
 TEST_F(MusicTest, WithoutMusicNoAudioCallIsMade)
 {
-    EXPECT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
-    EXPECT_EQ(MusicStart(), 1);
-    MusicStop();
+    EXPECT_EQ(MusicInit(music, DesktopPlatform().openAudio), 1);
+    EXPECT_EQ(MusicStart(music), 1);
+    MusicStop(music);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(LogText(), "Killing Music \n");
@@ -182,12 +181,12 @@ TEST_F(MusicTest, CompressedFormatsPlayFromThePosition)
         std::string command = "ffmpeg -v error -y -i tune.wav " + std::string(name);
         ASSERT_EQ(std::system(command.c_str()), 0);
         fs::remove(output);
-        gMusicSettings.enabled = true;
-        gMusicSettings.fileName = name;
-        gMusicSettings.volume = 100;
-        gMusicSettings.startPosition = 132300;  // 1.5 s
-        ASSERT_EQ(MusicInit(DesktopPlatform().openAudio), 1);
-        ASSERT_EQ(MusicStart(), 1);
+        music.enabled = true;
+        music.fileName = name;
+        music.volume = 100;
+        music.startPosition = 132300;  // 1.5 s
+        ASSERT_EQ(MusicInit(music, DesktopPlatform().openAudio), 1);
+        ASSERT_EQ(MusicStart(music), 1);
         std::vector<std::int16_t> played = PlayFor(8192);
         auto first = FirstSoundFrame(played);
         ASSERT_TRUE(first);

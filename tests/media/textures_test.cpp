@@ -2,8 +2,10 @@
 // uploads into a real GL context.
 #include "media/image_files.h"
 
-#include "datalib/datalib.h"
 #include "media/textures.h"
+#include "player/new_show.h"
+#include "player/run.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
@@ -15,19 +17,12 @@ namespace {
 
 class TextureTableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetTextures();
-        ResetDataLib();
-        ResetScriptTables();
-    }
-    void TearDown() override
-    {
-        ResetTextures();
-        ResetScriptTables();
-    }
+    void SetUp() override { ResetRun(); }
 
-    TempDir show{true};
+    std::unique_ptr<Show> show = NewShow();
+    TextureTable& textures = *show->textures;
+    ProcContext ctx{*show};
+    TempDir folder{true};
 };
 
 std::size_t Count(const std::string& text, const std::string& part)
@@ -44,27 +39,27 @@ std::vector<std::uint8_t> SmallTga(Rgba colour, int depth = 24, int width = 2, i
 
 TEST_F(TextureTableTest, SameNameGivesSameIndexAndOneRead)
 {
-    show.Write("a.tga", SmallTga({1, 2, 3, 255}));
+    folder.Write("a.tga", SmallTga({1, 2, 3, 255}));
     LogCapture log;
-    int first = AcquireTexture("a.tga");
-    int second = AcquireTexture("a.tga");
+    int first = AcquireTexture(textures, "a.tga");
+    int second = AcquireTexture(textures, "a.tga");
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
-    EXPECT_EQ(gTextures.count, 1);
-    EXPECT_EQ(FindTexture("a.tga"), 0);
+    EXPECT_EQ(textures.count, 1);
+    EXPECT_EQ(FindTexture(textures, "a.tga"), 0);
     EXPECT_EQ(Count(log.Text(), "BIN=a.tga"), 1u);
 }
 
 TEST_F(TextureTableTest, NamesDifferingInCaseAreTwoEntries)
 {
     // One file on disk answers both names, but the table compares exactly.
-    show.Write("wall.tga", SmallTga({1, 2, 3, 255}));
+    folder.Write("wall.tga", SmallTga({1, 2, 3, 255}));
     LogCapture log;
-    EXPECT_EQ(AcquireTexture("Wall.tga"), 0);
-    EXPECT_EQ(AcquireTexture("wall.tga"), 1);
-    EXPECT_EQ(FindTexture("WALL.tga"), -1);
-    EXPECT_FALSE(gTextures.items[0]->pixels.empty());
-    EXPECT_FALSE(gTextures.items[1]->pixels.empty());
+    EXPECT_EQ(AcquireTexture(textures, "Wall.tga"), 0);
+    EXPECT_EQ(AcquireTexture(textures, "wall.tga"), 1);
+    EXPECT_EQ(FindTexture(textures, "WALL.tga"), -1);
+    EXPECT_FALSE(textures.items[0]->pixels.empty());
+    EXPECT_FALSE(textures.items[1]->pixels.empty());
     std::string text = log.Text();
     EXPECT_EQ(Count(text, "BIN=Wall.tga"), 1u);
     EXPECT_EQ(Count(text, "BIN=wall.tga"), 1u);
@@ -72,12 +67,12 @@ TEST_F(TextureTableTest, NamesDifferingInCaseAreTwoEntries)
 
 TEST_F(TextureTableTest, ReaderIsChosenByTheLastThreeLetters)
 {
-    show.Write("PIC.TGA", SmallTga({9, 9, 9, 255}));
-    show.Write("photo.JpG", EncodeJpeg(8, 8, JCS_RGB, [](int, int) { return Rgba{200, 100, 50, 255}; }));
-    show.Write("there.bmp", "BM not read");
-    show.Write("picture.png", "not read");
+    folder.Write("PIC.TGA", SmallTga({9, 9, 9, 255}));
+    folder.Write("photo.JpG", EncodeJpeg(8, 8, JCS_RGB, [](int, int) { return Rgba{200, 100, 50, 255}; }));
+    folder.Write("there.bmp", "BM not read");
+    folder.Write("picture.png", "not read");
     // A JPEG under a TGA name goes to the TGA reader, which refuses it.
-    show.Write("liar.tga", EncodeJpeg(8, 8, JCS_RGB, [](int, int) { return Rgba{0, 0, 0, 255}; }));
+    folder.Write("liar.tga", EncodeJpeg(8, 8, JCS_RGB, [](int, int) { return Rgba{0, 0, 0, 255}; }));
     struct Case {
         const char* name;
         bool image;
@@ -91,48 +86,48 @@ TEST_F(TextureTableTest, ReaderIsChosenByTheLastThreeLetters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        int index = AcquireTexture(c.name);
+        int index = AcquireTexture(textures, c.name);
         ASSERT_GE(index, 0);
-        EXPECT_EQ(!gTextures.items[index]->pixels.empty(), c.image);
-        EXPECT_EQ(gTextures.items[index]->name, c.name);
+        EXPECT_EQ(!textures.items[index]->pixels.empty(), c.image);
+        EXPECT_EQ(textures.items[index]->name, c.name);
         std::string expected = std::string("Nemozem najst texturu ") + c.name + "\n";
         EXPECT_EQ(log.Text().find(expected) != std::string::npos, c.unknownLogged);
     }
-    EXPECT_EQ(gTextures.count, 8);
+    EXPECT_EQ(textures.count, 8);
 }
 
 TEST_F(TextureTableTest, FailedNameKeepsItsEntryAndIsNotRetried)
 {
     LogCapture log;
-    EXPECT_EQ(AcquireTexture("late.tga"), 0);
-    EXPECT_TRUE(gTextures.items[0]->pixels.empty());
-    show.Write("late.tga", SmallTga({1, 2, 3, 255}));
-    EXPECT_EQ(AcquireTexture("late.tga"), 0);
-    EXPECT_TRUE(gTextures.items[0]->pixels.empty());
-    EXPECT_EQ(gTextures.count, 1);
+    EXPECT_EQ(AcquireTexture(textures, "late.tga"), 0);
+    EXPECT_TRUE(textures.items[0]->pixels.empty());
+    folder.Write("late.tga", SmallTga({1, 2, 3, 255}));
+    EXPECT_EQ(AcquireTexture(textures, "late.tga"), 0);
+    EXPECT_TRUE(textures.items[0]->pixels.empty());
+    EXPECT_EQ(textures.count, 1);
     EXPECT_EQ(Count(log.Text(), "BIN=late.tga"), 1u);
 }
 
 TEST_F(TextureTableTest, TableHoldsAtMost1001Entries)
 {
-    for (int i = 0; i < kMaxTextures; ++i) ASSERT_EQ(AcquireTexture("t" + std::to_string(i) + ".png"), i);
+    for (int i = 0; i < kMaxTextures; ++i) ASSERT_EQ(AcquireTexture(textures, "t" + std::to_string(i) + ".png"), i);
     LogCapture log;
-    EXPECT_EQ(AcquireTexture("one-more.png"), -1);
-    EXPECT_EQ(gTextures.count, kMaxTextures);
+    EXPECT_EQ(AcquireTexture(textures, "one-more.png"), -1);
+    EXPECT_EQ(textures.count, kMaxTextures);
     EXPECT_NE(log.Text().find("Texture table full"), std::string::npos);
     // Names already there are still found.
-    EXPECT_EQ(AcquireTexture("t1000.png"), 1000);
-    EXPECT_EQ(TextureAt(kMaxTextures), nullptr);
-    EXPECT_EQ(TextureAt(-1), nullptr);
+    EXPECT_EQ(AcquireTexture(textures, "t1000.png"), 1000);
+    EXPECT_EQ(TextureAt(textures, kMaxTextures), nullptr);
+    EXPECT_EQ(TextureAt(textures, -1), nullptr);
 }
 
 TEST_F(TextureTableTest, TextureLoadReturnsTheIndexInANewCell)
 {
-    show.Write("b.tga", SmallTga({1, 2, 3, 255}));
-    AcquireTexture("a.png");
+    folder.Write("b.tga", SmallTga({1, 2, 3, 255}));
+    AcquireTexture(textures, "a.png");
     TestParams params{"b.tga"};
     LogCapture log;
-    auto* cell = static_cast<std::int32_t*>(ProcTextureLoad(&params.block));
+    auto* cell = static_cast<std::int32_t*>(ProcTextureLoad(ctx, &params.block));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(*cell, 1);
     EXPECT_EQ(log.Text(), "BIN=b.tga\n1\n");
@@ -152,25 +147,25 @@ TEST_F(TextureTableTest, PendingUploadDefinesImagesAndReleasesPixels)
 {
     TestGLContext gl;
     REQUIRE_GL(gl);
-    show.Write("rgb.tga", EncodeTga({2, 2, 24, 2, "", 0, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {9, 9, 9, 0}}}));
-    show.Write("rgba.tga", SmallTga({10, 20, 30, 40}, 32));
-    ASSERT_EQ(AcquireTexture("rgb.tga"), 0);
-    ASSERT_EQ(AcquireTexture("rgba.tga"), 1);
-    ASSERT_EQ(AcquireTexture("none.png"), 2);
+    folder.Write("rgb.tga", EncodeTga({2, 2, 24, 2, "", 0, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {9, 9, 9, 0}}}));
+    folder.Write("rgba.tga", SmallTga({10, 20, 30, 40}, 32));
+    ASSERT_EQ(AcquireTexture(textures, "rgb.tga"), 0);
+    ASSERT_EQ(AcquireTexture(textures, "rgba.tga"), 1);
+    ASSERT_EQ(AcquireTexture(textures, "none.png"), 2);
 
-    UploadPendingTextures();
+    UploadPendingTextures(textures);
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const TextureEntry& entry = *gTextures.items[i];
+        const TextureEntry& entry = *textures.items[i];
         EXPECT_NE(entry.glName, -1);
         EXPECT_TRUE(entry.pixels.empty());
         EXPECT_TRUE(glIsTexture(static_cast<GLuint>(entry.glName)));
     }
-    EXPECT_NE(gTextures.items[0]->glName, gTextures.items[1]->glName);
+    EXPECT_NE(textures.items[0]->glName, textures.items[1]->glName);
 
     int width = 0, height = 0;
-    BindTextureIndex(0);
+    BindTextureIndex(textures, 0);
     auto rgb = TextureLevel0(width, height);
     ASSERT_EQ(width, 2);
     ASSERT_EQ(height, 2);
@@ -182,24 +177,24 @@ TEST_F(TextureTableTest, PendingUploadDefinesImagesAndReleasesPixels)
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
     EXPECT_EQ(magFilter, GL_LINEAR);
 
-    BindTextureIndex(1);
+    BindTextureIndex(textures, 1);
     auto rgba = TextureLevel0(width, height);
     ASSERT_EQ(rgba.size(), 16u);
     EXPECT_EQ(rgba[0], 10);
     EXPECT_EQ(rgba[3], 40);
 
     // The entry without an image got a name but defines no image.
-    BindTextureIndex(2);
+    BindTextureIndex(textures, 2);
     TextureLevel0(width, height);
     EXPECT_EQ(width, 0);
 
     // Nothing is left to upload: a second pass does nothing at all.
-    const std::int32_t names[] = {gTextures.items[0]->glName, gTextures.items[1]->glName};
+    const std::int32_t names[] = {textures.items[0]->glName, textures.items[1]->glName};
     LogCapture log;
-    UploadPendingTextures();
+    UploadPendingTextures(textures);
     EXPECT_EQ(log.Text(), "");
-    EXPECT_EQ(gTextures.items[0]->glName, names[0]);
-    EXPECT_EQ(gTextures.items[1]->glName, names[1]);
+    EXPECT_EQ(textures.items[0]->glName, names[0]);
+    EXPECT_EQ(textures.items[1]->glName, names[1]);
 }
 
 TEST_F(TextureTableTest, RgbRowsWhoseWidthIsNotAMultipleOfFourUploadUnskewed)
@@ -209,10 +204,10 @@ TEST_F(TextureTableTest, RgbRowsWhoseWidthIsNotAMultipleOfFourUploadUnskewed)
     // Columns red, green, blue in both rows (9 bytes a row).
     const std::vector<Rgba> rows = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0},
                                     {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
-    show.Write("odd.tga", EncodeTga({3, 2, 24, 2, "", 0, rows}));
-    ASSERT_EQ(AcquireTexture("odd.tga"), 0);
-    UploadPendingTextures();
-    BindTextureIndex(0);
+    folder.Write("odd.tga", EncodeTga({3, 2, 24, 2, "", 0, rows}));
+    ASSERT_EQ(AcquireTexture(textures, "odd.tga"), 0);
+    UploadPendingTextures(textures);
+    BindTextureIndex(textures, 0);
     int width = 0, height = 0;
     auto image = TextureLevel0(width, height);
     ASSERT_GT(width, 1);
@@ -240,11 +235,11 @@ TEST_F(TextureTableTest, SidesThatAreNotPowersOfTwoScaleWithoutLosingRows)
     const Rgba colour{200, 120, 40, 255};
     for (auto [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ResetTextures();
-        show.Write("flat.tga", SmallTga(colour, 24, w, h));
-        ASSERT_EQ(AcquireTexture("flat.tga"), 0);
-        UploadPendingTextures();
-        BindTextureIndex(0);
+        TextureTable sized;  // one table a size: each reads the same name afresh
+        folder.Write("flat.tga", SmallTga(colour, 24, w, h));
+        ASSERT_EQ(AcquireTexture(sized, "flat.tga"), 0);
+        UploadPendingTextures(sized);
+        BindTextureIndex(sized, 0);
         int width = 0, height = 0;
         auto image = TextureLevel0(width, height);
         ASSERT_FALSE(image.empty());
@@ -261,63 +256,63 @@ TEST_F(TextureTableTest, SidesThatAreNotPowersOfTwoScaleWithoutLosingRows)
 TEST_F(TextureTableTest, UploadsWaitForAGLContext)
 {
     // A script may ask for uploads before it opens its window.
-    show.Write("a.tga", SmallTga({200, 100, 50, 255}));
-    AcquireTexture("a.tga");
+    folder.Write("a.tga", SmallTga({200, 100, 50, 255}));
+    AcquireTexture(textures, "a.tga");
     TestParams params{0};
     {
         LogCapture log;
-        UploadPendingTextures();
-        ProcTextureUpload(&params.block);
+        UploadPendingTextures(textures);
+        ProcTextureUpload(ctx, &params.block);
         std::string text = log.Text();
         EXPECT_EQ(Count(text, "no GL context yet"), 2u) << text;
         EXPECT_EQ(text.find("DONE"), std::string::npos);
     }
-    EXPECT_EQ(gTextures.items[0]->glName, -1);
-    EXPECT_FALSE(gTextures.items[0]->pixels.empty());
+    EXPECT_EQ(textures.items[0]->glName, -1);
+    EXPECT_FALSE(textures.items[0]->pixels.empty());
 
     TestGLContext gl;
     REQUIRE_GL(gl);
-    ProcTexturesUpload(&params.block);
-    EXPECT_NE(gTextures.items[0]->glName, -1);
-    EXPECT_TRUE(gTextures.items[0]->pixels.empty());
+    ProcTexturesUpload(ctx, &params.block);
+    EXPECT_NE(textures.items[0]->glName, -1);
+    EXPECT_TRUE(textures.items[0]->pixels.empty());
 }
 
 TEST_F(TextureTableTest, UploadLogs)
 {
     TestGLContext gl;
     REQUIRE_GL(gl);
-    show.Write("a.tga", SmallTga({1, 2, 3, 255}));
-    show.Write("b.tga", SmallTga({1, 2, 3, 255}));
-    AcquireTexture("a.tga");
-    AcquireTexture("b.tga");
+    folder.Write("a.tga", SmallTga({1, 2, 3, 255}));
+    folder.Write("b.tga", SmallTga({1, 2, 3, 255}));
+    AcquireTexture(textures, "a.tga");
+    AcquireTexture(textures, "b.tga");
 
     TestParams params{1};
     std::string uploadOne;
     {
         LogCapture log;
-        ProcTextureUpload(&params.block);
+        ProcTextureUpload(ctx, &params.block);
         uploadOne = log.Text();
     }
-    const std::string name1 = std::to_string(gTextures.items[1]->glName);
+    const std::string name1 = std::to_string(textures.items[1]->glName);
     EXPECT_EQ(uploadOne, "Pred\n11\nGenTexIndex...Uploading " + name1 +
                              "...Binding...Setting pars...Mipmapbild...DONE\nPo\n");
 
     LogCapture log;
-    ProcTexturesUpload(&params.block);
-    const std::string name0 = std::to_string(gTextures.items[0]->glName);
+    ProcTexturesUpload(ctx, &params.block);
+    const std::string name0 = std::to_string(textures.items[0]->glName);
     EXPECT_EQ(log.Text(), "a.tga\n\n0Index Tetury " + name0 + "\nBinding...Setting pars...Mipmapbild...");
-    EXPECT_EQ(gTextures.items[1]->name, "b.tga");
-    EXPECT_EQ(std::to_string(gTextures.items[1]->glName), name1);
+    EXPECT_EQ(textures.items[1]->name, "b.tga");
+    EXPECT_EQ(std::to_string(textures.items[1]->glName), name1);
 }
 
 TEST_F(TextureTableTest, TextureUploadRefusesUnknownAndUploadedIndices)
 {
     TestGLContext gl;
     REQUIRE_GL(gl);
-    show.Write("a.tga", SmallTga({200, 100, 50, 255}));
-    AcquireTexture("a.tga");
-    UploadPendingTextures();
-    const std::int32_t name = gTextures.items[0]->glName;
+    folder.Write("a.tga", SmallTga({200, 100, 50, 255}));
+    AcquireTexture(textures, "a.tga");
+    UploadPendingTextures(textures);
+    const std::int32_t name = textures.items[0]->glName;
 
     struct Case {
         std::int32_t index;
@@ -327,15 +322,15 @@ TEST_F(TextureTableTest, TextureUploadRefusesUnknownAndUploadedIndices)
         SCOPED_TRACE(c.index);
         TestParams params{c.index};
         LogCapture log;
-        EXPECT_EQ(ProcTextureUpload(&params.block), nullptr);
+        EXPECT_EQ(ProcTextureUpload(ctx, &params.block), nullptr);
         std::string text = log.Text();
         EXPECT_NE(text.find(c.logged), std::string::npos) << text;
         EXPECT_EQ(text.find("GenTexIndex"), std::string::npos);
     }
-    EXPECT_EQ(gTextures.items[0]->glName, name);
-    EXPECT_EQ(gTextures.count, 1);
+    EXPECT_EQ(textures.items[0]->glName, name);
+    EXPECT_EQ(textures.count, 1);
     // The picture is still there.
-    BindTextureIndex(0);
+    BindTextureIndex(textures, 0);
     int width = 0, height = 0;
     auto image = TextureLevel0(width, height);
     ASSERT_EQ(width, 2);

@@ -4,7 +4,7 @@
 #include "player/recording_encoders.h"
 #include "player/recording_progress.h"
 #include "player/options.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 
 #include <gtest/gtest.h>
 
@@ -134,15 +134,15 @@ TEST(CaptureProgress, PlainOutputReportsEachQuarterAndTheEnd)
 
 TEST(Capture, WithoutASetUpNothingIsRecorded)
 {
-    ResetRuntimeState();
+    ResetRun();
     CaptureClose();
     // PNG frames only: no video was asked for, every frame goes on.
     CaptureStart();
     EXPECT_TRUE(CaptureFrame());
     CaptureClose();
     CaptureClose();
-    EXPECT_FALSE(gPlayer.outputFailed);
-    ResetRuntimeState();
+    EXPECT_FALSE(gRun.player.outputFailed);
+    ResetRun();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Frame read-back and PNG files, checked with libpng's reader.
 #include "player/font.h"
 #include "player/frame_image.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 
@@ -116,11 +116,11 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
 {
     TestGLContext gl(64, 64);
     REQUIRE_GL(gl);
-    ResetRuntimeState();
+    ResetRun();
     BuildFont();
-    ASSERT_NE(gFont.base, 0u);
-    EXPECT_TRUE(glIsList(gFont.base));
-    EXPECT_TRUE(glIsList(gFont.base + 95));
+    ASSERT_NE(gRun.font.base, 0u);
+    EXPECT_TRUE(glIsList(gRun.font.base));
+    EXPECT_TRUE(glIsList(gRun.font.base + 95));
 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -131,7 +131,7 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     glLoadIdentity();
     glColor3f(1, 1, 1);
     glRasterPos2i(4, 20);
-    glListBase(gFont.base - 32);
+    glListBase(gRun.font.base - 32);
     glCallLists(2, GL_UNSIGNED_BYTE, "WM");
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(64, 64, rgb);
@@ -140,9 +140,9 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     // Two bold 24-pixel capitals light well over a hundred pixels.
     EXPECT_GT(lit, 100);
 
-    unsigned int base = gFont.base;
+    unsigned int base = gRun.font.base;
     KillFont();
-    EXPECT_EQ(gFont.base, 0u);
+    EXPECT_EQ(gRun.font.base, 0u);
     EXPECT_FALSE(glIsList(base));
 }
 

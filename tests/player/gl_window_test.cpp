@@ -5,7 +5,8 @@
 #include "player/frame_image.h"
 #include "player/gl_window.h"
 #include "player/runtime_procedures.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
@@ -25,9 +26,12 @@ protected:
             TestGLContext probe;
             REQUIRE_GL(probe);
         }
-        ResetRuntimeState();
+        ResetRun();
     }
     void TearDown() override { ReleaseGLWindow(); }
+
+    Show show;
+    ProcContext ctx{show};
 
     // Opens the show window the way CreateWin does.
     void Open(int width, int height)
@@ -35,7 +39,7 @@ protected:
         gDisplay.displayWidth = width;
         gDisplay.displayHeight = height;
         TestParams params{"test"};
-        ProcCreateWin(&params.block);
+        ProcCreateWin(ctx, &params.block);
         ASSERT_EQ(gDisplay.windowReady, 1);
     }
 
@@ -142,7 +146,7 @@ TEST_F(GLWindowTest, BarsStayBlackWhileAFrameDrawsAndClearReachesThem)
     DrawWhiteOverEverything();
     glEnable(GL_SCISSOR_TEST);
     ASSERT_EQ(RowReds()[0], 255);
-    ProcClear(nullptr);
+    ProcClear(ctx, nullptr);
     for (int red : RowReds()) ASSERT_EQ(red, 0);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     GLfloat color[4] = {}, depth = 0;
@@ -157,13 +161,13 @@ TEST_F(GLWindowTest, ASecondWindowIsRefused)
     Open(320, 240);
     SDL_Window* first = gSdlWindow.window;
     TestParams params{"again"};
-    ProcCreateWin(&params.block);
+    ProcCreateWin(ctx, &params.block);
     EXPECT_EQ(gDisplay.windowReady, 0);
     EXPECT_EQ(gSdlWindow.window, first);  // the first window stays
 
     // Once released, a window can be made again.
     ReleaseGLWindow();
-    ProcCreateWin(&params.block);
+    ProcCreateWin(ctx, &params.block);
     EXPECT_EQ(gDisplay.windowReady, 1);
 }
 

@@ -5,7 +5,7 @@
 #include "player/font.h"
 #include "player/frame_image.h"
 #include "player/hud.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "support/gl_context.h"
 
 #include <gtest/gtest.h>
@@ -94,11 +94,11 @@ protected:
     void SetUp() override
     {
         REQUIRE_GL(gl);
-        ResetRuntimeState();
+        ResetRun();
         LoadMultitexture(SDL_GL_GetProcAddress);
         BuildFont();
-        ASSERT_NE(gFont.base, 0u);
-        ASSERT_GT(gFont.advance, 10.0f);
+        ASSERT_NE(gRun.font.base, 0u);
+        ASSERT_GT(gRun.font.advance, 10.0f);
         // A frame of the show: a dark blue picture.
         glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -138,12 +138,12 @@ TEST_F(HudDrawing, LinesAreDrawnTopLeftOverTheFrame)
     // First line: ten characters wide, white, below the top margin.
     auto first = Lit(rgb, 8, 34);
     EXPECT_GT(first[0], 200);
-    EXPECT_NEAR(first[1], 8 + 10 * gFont.advance, gFont.advance);
+    EXPECT_NEAR(first[1], 8 + 10 * gRun.font.advance, gRun.font.advance);
     EXPECT_EQ(Lit(rgb, 0, 6)[0], 0);
     // Second line: half as wide, in the alert colour.
     auto second = Lit(rgb, 34, 60, true);
     EXPECT_GT(second[0], 100);
-    EXPECT_NEAR(second[1], 8 + 5 * gFont.advance, gFont.advance);
+    EXPECT_NEAR(second[1], 8 + 5 * gRun.font.advance, gRun.font.advance);
     // The rest of the frame is as the show drew it.
     const std::uint8_t* below = &rgb[(static_cast<std::size_t>(120) * kWidth + 160) * 3];
     EXPECT_EQ(below[0], 0);

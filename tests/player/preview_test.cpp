@@ -15,11 +15,12 @@
 #include "player/options.h"
 #include "player/player.h"
 #include "player/preview.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/timeline.h"
 #include "support/log_capture.h"
+#include "support/call_watch.h"
 #include "support/music_wav.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -176,9 +177,7 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetEngineState();
-        ResetRuntimeState();
-        ResetDataLib();
+        ResetRun();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", played.string().c_str(), 1);
         ASSERT_TRUE(Log().KeepIn(log.string()));
@@ -186,10 +185,8 @@ protected:
     void TearDown() override
     {
         StopPreview();
-        MusicStop();
         Log().Discard();
-        ResetEngineState();
-        ResetRuntimeState();
+        ResetRun();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
@@ -199,10 +196,10 @@ protected:
     {
         show.Write("script.txt", script);
         ASSERT_EQ(BuildShow(), 1);
-        MusicInit(gPlatform->openAudio);
-        gClock.Start();
-        MusicPlayAt(start);
-        gClock.Reset(start);
+        MusicInit(*gRun.show->music, gPlatform->openAudio);
+        gRun.clock.Start();
+        MusicPlayAt(*gRun.show->music, start);
+        gRun.clock.Reset(start);
         StartPreview();
     }
 
@@ -303,7 +300,7 @@ TEST_F(PreviewClockTest, PauseHoldsTheClockAndSeeksAndStepsMoveIt)
     PreviewSeekTo(12.0);
     ExpectClockAt(12.0);
     PreviewStepFrames(1);
-    EXPECT_TRUE(gPreview.paused);
+    EXPECT_TRUE(gRun.preview.paused);
     EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(301));
 }
 
@@ -324,10 +321,10 @@ TEST_F(PreviewClockTest, KeysDriveTheClockAndTheHud)
 {
     Start(".code\n0;6000;nothing()\n.end\n", 10.0);
     Press(kSpace);
-    ASSERT_TRUE(gPreview.paused);
+    ASSERT_TRUE(gRun.preview.paused);
     const float paused = PreviewShowTime();
     Press(kSpace, false, true);  // a held key does not switch back
-    EXPECT_TRUE(gPreview.paused);
+    EXPECT_TRUE(gRun.preview.paused);
     Press(kRight);
     EXPECT_FLOAT_EQ(PreviewShowTime(), paused + 5.0f);
     Press(kPageDown);
@@ -343,13 +340,13 @@ TEST_F(PreviewClockTest, KeysDriveTheClockAndTheHud)
     Press(kLeft, true);
     EXPECT_EQ(PreviewShowTime(), CaptureFrameTime(1));
     Press('H');
-    EXPECT_TRUE(gPreview.hudShown);
+    EXPECT_TRUE(gRun.preview.hudShown);
     Press('H', false, true);
-    EXPECT_TRUE(gPreview.hudShown);
+    EXPECT_TRUE(gRun.preview.hudShown);
     Press('H');
-    EXPECT_FALSE(gPreview.hudShown);
+    EXPECT_FALSE(gRun.preview.hudShown);
     Press(kSpace);
-    EXPECT_FALSE(gPreview.paused);
+    EXPECT_FALSE(gRun.preview.paused);
 }
 
 TEST_F(PreviewTest, MusicFollowsSeeksAndPauses)
@@ -387,14 +384,14 @@ TEST_F(PreviewTest, MusicBeforeItsBeginningWaitsForTheShow)
     show.Write("tune.wav", IndexedWav(4 * 44100));
     // The music begins at 1 s of show time (Wind's position 0 at 1 s).
     Start(".init\nMusic(\"tune.wav\", 100)\nWind(100, 0)\n.code\n0;4000;nothing()\n.end\n", 0.0);
-    EXPECT_DOUBLE_EQ(MusicPositionAt(0.25), -0.75);
+    EXPECT_DOUBLE_EQ(MusicPositionAt(*gRun.show->music, 0.25), -0.75);
     float time = 0.0f;
     while ((time = PreviewShowTime()) < 1.0f) {
-        MusicFollow(time);
+        MusicFollow(*gRun.show->music, time);
         // Silent so far: the driver writes nothing but zeros.
         Sleep(5);
     }
-    MusicFollow(time);
+    MusicFollow(*gRun.show->music, time);
     PlayFor(8192);
     std::vector<std::int64_t> frames = PlayedFrames();
     auto first = std::find_if(frames.begin(), frames.end(), [](std::int64_t f) { return f >= 0; });
@@ -416,23 +413,23 @@ TEST_F(PreviewTest, ReloadKeepsTheTimeAndTakesTheNewScript)
         show.Write("script.txt", ".init\nlevel = int(0)\n.code\n0;1000;OsciLine(level, 0, 1000, BEGIN, END)\n"
                                  "500;3000;nothing() [2]\n.end\n");
         ASSERT_TRUE(PreviewReload());
-        EXPECT_EQ(gPreview.paused, paused);
+        EXPECT_EQ(gRun.preview.paused, paused);
         if (paused)
             EXPECT_EQ(PreviewShowTime(), 4.0f);
         else
             ExpectRunningFrom(4.0, seeked);
         // The new show: its calls, its variables, its timeline; the old
         // one's are gone, and its Wind with them.
-        ASSERT_EQ(gScript.calls.size(), 2u);
-        EXPECT_STREQ(gScript.calls[0]->name, "OsciLine");
-        EXPECT_LT(FindVariable("speed"), 0);
-        ASSERT_GE(FindVariable("level"), 0);
-        EXPECT_EQ(gMusicSettings.startSeconds, 0.0);
-        EXPECT_EQ(gTimeline.parts.size(), 3u);
+        ASSERT_EQ(gRun.show->script.calls.size(), 2u);
+        EXPECT_STREQ(gRun.show->script.calls[0]->name, "OsciLine");
+        EXPECT_LT(FindVariable(gRun.show->script, "speed"), 0);
+        ASSERT_GE(FindVariable(gRun.show->script, "level"), 0);
+        EXPECT_EQ(gRun.show->music->startSeconds, 0.0);
+        EXPECT_EQ(gRun.show->timeline.parts.size(), 3u);
         EXPECT_EQ(PreviewLastTime(), CaptureFrameTime(749));
-        RunTimeline(PreviewShowTime() * 100.0f);
-        EXPECT_NEAR(*static_cast<std::int32_t*>(gScript.variables[0]->storage), 400, 10);
-        EXPECT_TRUE(gPreview.reloadError.empty());
+        RunTimeline(*gRun.show, PreviewShowTime() * 100.0f);
+        EXPECT_NEAR(*static_cast<std::int32_t*>(gRun.show->script.variables[0]->storage), 400, 10);
+        EXPECT_TRUE(gRun.preview.reloadError.empty());
     }
 }
 
@@ -441,9 +438,9 @@ TEST_F(PreviewTest, ABrokenScriptKeepsTheOldShowRunning)
     Start(".init\nlevel = int(0)\nWind(250)\n.code\n0;1000;OsciLine(level, 0, 1000, BEGIN, END)\n.end\n", 2.5);
     PreviewSetPaused(true);
     PreviewSeekTo(2.5);
-    ProcCall* call = gScript.calls[0].get();
-    Part* part = gTimeline.parts[0].get();
-    void* level = gScript.variables[0]->storage;
+    ProcCall* call = gRun.show->script.calls[0].get();
+    Part* part = gRun.show->timeline.parts[0].get();
+    void* level = gRun.show->script.variables[0]->storage;
 
     // Its `.init` would move the start and name music; its last line is wrong.
     show.Write("script.txt", ".init\nWind(5000)\nMusic(\"tune.wav\")\nlevel = int(7)\n.code\n0;100;Nothing()\n");
@@ -452,25 +449,25 @@ TEST_F(PreviewTest, ABrokenScriptKeepsTheOldShowRunning)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("script.txt:6: Unknow procedure 'Nothing'\n"), std::string::npos) << err;
     EXPECT_NE(err.find("miraveld: reload: the show plays on as it was\n"), std::string::npos) << err;
-    EXPECT_EQ(gPreview.reloadError, "script.txt:6: Unknow procedure 'Nothing'");
-    EXPECT_TRUE(gPreview.hudShown);
+    EXPECT_EQ(gRun.preview.reloadError, "script.txt:6: Unknow procedure 'Nothing'");
+    EXPECT_TRUE(gRun.preview.hudShown);
     EXPECT_EQ(PreviewShowTime(), 2.5f);
 
     // The old show, untouched, still runs.
-    EXPECT_EQ(gMusicSettings.startSeconds, 2.5);
-    EXPECT_FALSE(gMusicSettings.enabled);
-    ASSERT_EQ(gScript.calls.size(), 1u);
-    EXPECT_EQ(gScript.calls[0].get(), call);
-    EXPECT_EQ(gTimeline.parts[0].get(), part);
-    ASSERT_EQ(gScript.variables.size(), 1u);
-    EXPECT_EQ(gScript.variables[0]->storage, level);
-    EXPECT_EQ(RunTimeline(600.0), 1);
+    EXPECT_EQ(gRun.show->music->startSeconds, 2.5);
+    EXPECT_FALSE(gRun.show->music->enabled);
+    ASSERT_EQ(gRun.show->script.calls.size(), 1u);
+    EXPECT_EQ(gRun.show->script.calls[0].get(), call);
+    EXPECT_EQ(gRun.show->timeline.parts[0].get(), part);
+    ASSERT_EQ(gRun.show->script.variables.size(), 1u);
+    EXPECT_EQ(gRun.show->script.variables[0]->storage, level);
+    EXPECT_EQ(RunTimeline(*gRun.show, 600.0), 1);
     EXPECT_EQ(*static_cast<std::int32_t*>(level), 600);
 
     // Fixed, it reloads and the error goes.
     show.Write("script.txt", ".init\nlevel = int(7)\n.code\n0;100;nothing()\n.end\n");
     EXPECT_TRUE(PreviewReload());
-    EXPECT_TRUE(gPreview.reloadError.empty());
+    EXPECT_TRUE(gRun.preview.reloadError.empty());
 }
 
 TEST_F(PreviewTest, AScriptThatFailsOnlyWhenItRunsLeavesAnEmptyShowUntilFixed)
@@ -488,13 +485,13 @@ TEST_F(PreviewTest, AScriptThatFailsOnlyWhenItRunsLeavesAnEmptyShowUntilFixed)
     EXPECT_NE(err.find("miraveld: reload: the show is empty until the script is fixed and reloaded\n"),
               std::string::npos)
         << err;
-    EXPECT_EQ(gPreview.reloadError, kTimelineOverflow);
-    EXPECT_TRUE(gTimeline.parts.empty());
+    EXPECT_EQ(gRun.preview.reloadError, kTimelineOverflow);
+    EXPECT_TRUE(gRun.show->timeline.parts.empty());
     EXPECT_EQ(PreviewLastTime(), 0.0f);
 
     show.Write("script.txt", ".code\n0;1000;nothing()\n.end\n");
     EXPECT_TRUE(PreviewReload());
-    EXPECT_EQ(gTimeline.parts.size(), 1u);
+    EXPECT_EQ(gRun.show->timeline.parts.size(), 1u);
     EXPECT_EQ(PreviewShowTime(), 2.0f);
 }
 
@@ -504,10 +501,10 @@ TEST_F(PreviewClockTest, TheEndOfTheShowPausesOnItsLastFrame)
     platform.AdvanceClock(0.2);
     float time = 0.0f;
     PreviewFrame(time);
-    EXPECT_TRUE(gPreview.paused);
+    EXPECT_TRUE(gRun.preview.paused);
     EXPECT_EQ(time, CaptureFrameTime(24));
     // What a recording's last frame of the show writes.
-    EXPECT_NEAR(*static_cast<std::int32_t*>(gScript.variables[0]->storage), 96, 1);
+    EXPECT_NEAR(*static_cast<std::int32_t*>(gRun.show->script.variables[0]->storage), 96, 1);
 }
 
 // The preview drawing into the show's window on a real GL context (SDL's
@@ -516,7 +513,6 @@ class PreviewDrawing : public PreviewTest {
 protected:
     void TearDown() override
     {
-        gTimeline.callRunner = nullptr;
         KillFont();
         ReleaseGLWindow();
         PreviewTest::TearDown();
@@ -529,7 +525,7 @@ protected:
         Start(script, start);
         ASSERT_TRUE(gPlatform->hasContext()) << "the script's CreateWin made no GL context";
         BuildFont();
-        ASSERT_NE(gFont.base, 0u);
+        ASSERT_NE(gRun.font.base, 0u);
     }
 
     // The window's picture, top row first.
@@ -553,13 +549,6 @@ protected:
         PreviewHandleEvent({PlatformEventKind::KeyDown, key, shift});
     }
 
-    // Counts the timed calls run, as the timeline runs them.
-    static void CountingRunner(ProcCall& call)
-    {
-        ++callsRun;
-        call.handler(&call.params);
-    }
-    static inline int callsRun = 0;
     // Virtual-key codes of the preview's keys.
     static constexpr int kSpace = 0x20, kPageUp = 0x21, kPageDown = 0x22, kHome = 0x24, kLeft = 0x25,
                          kRight = 0x27;
@@ -570,7 +559,7 @@ TEST_F(PreviewDrawing, TheHudsTextNeverPilesUpOverAShowThatDoesNotClear)
     // Nothing of this show ever draws: only the HUD touches the window.
     StartShown(".init\nCreateWin(\"hud\")\nlevel = int(0)\n.code\n0;1000;OsciLine(level, 0, 1000, BEGIN, END)\n"
                "1000;2000;nothing()\n.end\n");
-    gPreview.hudShown = true;
+    gRun.preview.hudShown = true;
     PreviewSetPaused(true);
     // The time and part lines (the frame rate line below them may change).
     const int textRows = 60;
@@ -605,7 +594,7 @@ TEST_F(PreviewDrawing, TheHudsTextNeverPilesUpOverAShowThatDoesNotClear)
     EXPECT_EQ(playing, Rows(Picture(), 0, textRows));
 
     // Hidden, the band is gone from the next frame on.
-    gPreview.hudShown = false;
+    gRun.preview.hudShown = false;
     PreviewFrame(time);
     std::vector<std::uint8_t> hidden = Rows(Picture(), 0, HudBandHeight(expected.size()));
     EXPECT_TRUE(std::all_of(hidden.begin(), hidden.end(), [](std::uint8_t v) { return v == 0; }));
@@ -636,24 +625,24 @@ TEST_F(PreviewDrawing, APausedShowWithAHistoryHoldsItsPictureForTwoSeconds)
             PreviewFrame(time);
         const std::vector<std::uint8_t> shown = Picture();
         Press(0x20);  // Space
-        ASSERT_TRUE(gPreview.paused);
+        ASSERT_TRUE(gRun.preview.paused);
         EXPECT_EQ(PreviewShowTime(), time);
         // Something moving is on the screen.
         EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](std::uint8_t v) { return v > 40; }), 100);
-        gTimeline.callRunner = CountingRunner;
-        callsRun = 0;
+        WatchCalls(*gRun.show);
+        Watched().count = 0;
         int passes = 0;
         for (auto until = SteadyClock::now() + std::chrono::seconds(2); SteadyClock::now() < until; ++passes) {
             PreviewFrame(time);
             ASSERT_EQ(Picture(), shown) << "pass " << passes;
         }
         EXPECT_GT(passes, 5);
-        EXPECT_EQ(callsRun, 0);
+        EXPECT_EQ(Watched().count, 0);
         // With the HUD over it (its part line wraps), the picture below the
         // band is the same.
-        gPreview.hudShown = true;
+        gRun.preview.hudShown = true;
         PreviewFrame(time);
-        const int below = gPreview.hudBandRows.front();
+        const int below = gRun.preview.hudBandRows.front();
         EXPECT_GE(below, HudBandHeight(3));
         EXPECT_EQ(Rows(Picture(), below, gDisplay.displayHeight), Rows(shown, below, gDisplay.displayHeight));
     }
@@ -664,7 +653,7 @@ TEST_F(PreviewDrawing, AKeyThatMovesAPausedShowDrawsOneFrameThere)
     StartShown(".init\nCreateWin(\"steps\")\nlevel = int(0)\n.code\n0;6000;Clear() [0]\n"
                "0;6000;OsciLine(level, 0, 6000, BEGIN, END) [1]\n.end\n",
                10.0);
-    gTimeline.callRunner = CountingRunner;
+    WatchCalls(*gRun.show);
     // Playing, Shift+Right steps from the frame on the screen, however far
     // the clock has gone since.
     float time = 0.0f;
@@ -682,30 +671,30 @@ TEST_F(PreviewDrawing, AKeyThatMovesAPausedShowDrawsOneFrameThere)
                    Case{kPageDown, false}, Case{kPageUp, false}, Case{kHome, false}}) {
         SCOPED_TRACE(c.key);
         Press(c.key, c.shift);
-        ASSERT_TRUE(gPreview.paused);
-        callsRun = 0;
+        ASSERT_TRUE(gRun.preview.paused);
+        Watched().count = 0;
         for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
         // One frame: the part's two calls once, at the new time.
-        EXPECT_EQ(callsRun, 2);
+        EXPECT_EQ(Watched().count, 2);
         EXPECT_EQ(time, PreviewShowTime());
-        EXPECT_EQ(gTimeline.showTime, static_cast<double>(time * 100.0f));
+        EXPECT_EQ(Watched().lastTime, static_cast<double>(time * 100.0f));
     }
     // Playing, every pass draws; paused again, none.
     Press(kSpace);
-    callsRun = 0;
+    Watched().count = 0;
     for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
-    EXPECT_EQ(callsRun, 8);
+    EXPECT_EQ(Watched().count, 8);
     Press(kSpace);
-    callsRun = 0;
+    Watched().count = 0;
     for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
-    EXPECT_EQ(callsRun, 0);
+    EXPECT_EQ(Watched().count, 0);
 
     // A reload while paused draws once too.
     ASSERT_TRUE(PreviewReload());
-    gTimeline.callRunner = CountingRunner;
-    callsRun = 0;
+    WatchCalls(*gRun.show);
+    Watched().count = 0;
     for (int pass = 0; pass < 4; ++pass) PreviewFrame(time);
-    EXPECT_EQ(callsRun, 2);
+    EXPECT_EQ(Watched().count, 2);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "player/engine_procedures.h"
 #include "player/player.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "support/log_capture.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -24,16 +24,13 @@ class QuitRequestTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetEngineState();
-        ResetRuntimeState();
-        ResetDataLib();
+        ResetRun();
         platform.screen = true;
     }
     void TearDown() override
     {
         fs::current_path(folder);
-        ResetEngineState();
-        ResetRuntimeState();
+        ResetRun();
     }
 
     // Starts the show of `script` with a profile; the exit code when the
@@ -113,7 +110,7 @@ TEST_F(QuitRequestTest, CancelInTheCompressorDialogLeavesNoVideoAndEndsWithZero)
     EXPECT_EQ(Start(".init\nDialog()\nCreateWin(\"never\")\n.code\n0;100;Clear()\n.end\n"), 0);
     EXPECT_EQ(platform.startupShown, 1);
     EXPECT_EQ(platform.compressorShown, 1);
-    EXPECT_TRUE(gPlayer.plan.video);
+    EXPECT_TRUE(gRun.player.plan.video);
     EXPECT_EQ(Log().find("CreateWin"), std::string::npos);
     EXPECT_EQ(err, "");
     // Neither techdemo.avi nor its temporary file.
@@ -127,8 +124,8 @@ TEST_F(QuitRequestTest, OkInBothDialogsRecordsWithTheChosenEncoder)
     platform.compressor = "ffv1";
     EXPECT_EQ(Start(".init\nDialog()\nCreateWin(\"recorded\")\n.code\n0;100;Clear()\n.end\n"), -1);
     EXPECT_EQ(platform.compressorShown, 1);
-    EXPECT_TRUE(gPlayer.plan.fixedStep);
-    EXPECT_FALSE(gPlayer.quit.requested);
+    EXPECT_TRUE(gRun.player.plan.fixedStep);
+    EXPECT_FALSE(gRun.player.quit.requested);
     // Ended before its first frame: nothing kept, and no file made.
     EXPECT_NE(err.find("no recording kept; techdemo.avi was not created"), std::string::npos) << err;
 }

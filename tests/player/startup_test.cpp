@@ -1,7 +1,7 @@
 // The dialog's mode list, its presets, the record plan and the show clock.
 #include "player/demo_clock.h"
 #include "player/record_plan.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "player/startup_dialog.h"
 
 #include <gtest/gtest.h>
@@ -33,29 +33,29 @@ TEST(DisplayModes, ListHoldsAtMost256)
 
 TEST(StartupDialog, PresetsAnswerWithoutADialog)
 {
-    ResetRuntimeState();
-    gPlayer.options.noDialog = true;
-    gPlayer.options.modeWidth = 800;
-    gPlayer.options.modeHeight = 600;
-    gPlayer.options.modeDepth = 16;
-    gPlayer.options.fullScreen = false;
+    ResetRun();
+    gRun.player.options.noDialog = true;
+    gRun.player.options.modeWidth = 800;
+    gRun.player.options.modeHeight = 600;
+    gRun.player.options.modeDepth = 16;
+    gRun.player.options.fullScreen = false;
     RunStartupDialog();
     EXPECT_EQ(gDisplay.displayWidth, 800);
     EXPECT_EQ(gDisplay.displayHeight, 600);
     EXPECT_EQ(gDisplay.displayDepth, 16);
     EXPECT_EQ(gDisplay.fullScreen, 0);
-    EXPECT_TRUE(gPlayer.planned);
-    EXPECT_FALSE(gPlayer.plan.fixedStep);
+    EXPECT_TRUE(gRun.player.planned);
+    EXPECT_FALSE(gRun.player.plan.fixedStep);
 
     // The dialog's defaults: full screen, real time; PNG frames mean capture.
-    ResetRuntimeState();
-    gPlayer.options.noDialog = true;
-    gPlayer.options.pngDir = "frames";
+    ResetRun();
+    gRun.player.options.noDialog = true;
+    gRun.player.options.pngDir = "frames";
     RunStartupDialog();
     EXPECT_EQ(gDisplay.fullScreen, 1);
-    EXPECT_TRUE(gPlayer.plan.fixedStep);
-    EXPECT_FALSE(gPlayer.plan.video);
-    ResetRuntimeState();
+    EXPECT_TRUE(gRun.player.plan.fixedStep);
+    EXPECT_FALSE(gRun.player.plan.video);
+    ResetRun();
 }
 
 TEST(RecordPlan, FromTheOptionsAndTheDialogsAnswer)

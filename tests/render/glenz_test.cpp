@@ -3,7 +3,6 @@
 #include "render/glenz.h"
 
 #include "render/render_test_support.h"
-#include "script/timeline.h"
 
 namespace {
 
@@ -26,21 +25,16 @@ protected:
     }
     // The grey picture with its depth at `pictureDepth`, then the glenz call
     // at show time `t` with the clear depth 1.
-    static void DrawAt(double t, int texture, std::int32_t start, std::int32_t end, bool additive, std::int32_t object = 0,
+    void DrawAt(double t, int texture, std::int32_t start, std::int32_t end, bool additive, std::int32_t object = 0,
                        double pictureDepth = 1.0)
     {
         glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
         glClearDepth(pictureDepth);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glClearDepth(1.0);
-        gTimeline.showTime = t;
         TestParams p{0, object, texture, start, end, additive ? 1 : 0};
-        ProcSceneRenderObjGlenz(&p.block);
-    }
-    void TearDown() override
-    {
-        gTimeline.showTime = 0.0;
-        RenderTest::TearDown();
+        ProcContext ctx{*show, t};
+        ProcSceneRenderObjGlenz(ctx, &p.block);
     }
 };
 
@@ -171,9 +165,9 @@ TEST_F(GlenzTest, NumbersNamingNothingDrawNothingWithALogLineAndStillSetTheState
         glClearDepth(0.25);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glClearDepth(1.0);
-        gTimeline.showTime = 300;
         TestParams p{c.scene, c.object, c.texture, 100, 200, 0};
-        ProcSceneRenderObjGlenz(&p.block);
+        ProcContext ctx{*show, 300};
+        ProcSceneRenderObjGlenz(ctx, &p.block);
         EXPECT_EQ(log.Text(), c.logged);
         ExpectPixel(AtScene(0.0f, 0.0f), {kGrey, kGrey, kGrey}, c.logged, 0);
         float depth = 0.0f;
@@ -186,12 +180,11 @@ TEST_F(GlenzTest, NumbersNamingNothingDrawNothingWithALogLineAndStillSetTheState
 
 TEST_F(GlenzTest, TheProcedureIsBoundByName)
 {
-    RegisterAllProcedures();
-    RegisterRenderProcedures();
-    const int index = FindProcedure("SceneRenderObjGlenz");
+    RegisterAllProcedures(show->script);
+    RegisterRenderProcedures(show->script);
+    const int index = FindProcedure(show->script, "SceneRenderObjGlenz");
     ASSERT_GE(index, 0);
-    EXPECT_EQ(gScript.procedures[static_cast<std::size_t>(index)].handler, ProcSceneRenderObjGlenz);
-    ResetScriptTables();
+    EXPECT_EQ(show->script.procedures[static_cast<std::size_t>(index)].handler, ProcSceneRenderObjGlenz);
 }
 
 }  // namespace

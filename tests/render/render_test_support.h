@@ -4,21 +4,22 @@
 // pixels read back.
 #pragma once
 
-#include "datalib/datalib.h"
 #include "media/image_files.h"
 #include "media/textures.h"
 #include "render/gl_extensions.h"
 #include "render/render_procedures.h"
 #include "render/render_state.h"
 #include "render/scene_renderer.h"
+#include "player/new_show.h"
 #include "player/gl_window.h"
 #include "player/runtime_procedures.h"
-#include "player/runtime_state.h"
+#include "player/run.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
 #include "scene/scene_setup.h"
 #include "scene/scene_writer.h"
 #include "scene/visibility.h"
+#include "script/show.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/param_block.h"
@@ -31,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -158,7 +160,7 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetShow();
+        ResetRun();
         REQUIRE_GL(gl);
         savedDisplay = {gDisplay.displayWidth, gDisplay.displayHeight};
         gDisplay.displayWidth = gDisplay.displayHeight = kSize;
@@ -167,19 +169,11 @@ protected:
     }
     void TearDown() override
     {
-        ResetShow();
+        ResetRun();
         ResetGLExtensions();
         gDisplay.displayWidth = savedDisplay[0];
         gDisplay.displayHeight = savedDisplay[1];
     }
-    static void ResetShow()
-    {
-        ResetScenes();
-        ResetTextures();
-        ResetRenderState();
-        ResetDataLib();
-    }
-
     // The camera the tests use in place of SetCamView: an orthographic view
     // down -z of x and y from -2 to 2, z from -20 to 20.
     static void LookFromAbove()
@@ -211,43 +205,45 @@ protected:
     // SceneLoadTextures, TexturesUpload).
     Scene& Load(const SceneFile& file)
     {
-        const std::string name = "scene" + std::to_string(gScenes.sceneCount) + ".3ds";
+        const std::string name = "scene" + std::to_string(show->scenes->sceneCount) + ".3ds";
         dir.Write(name, WriteSceneFile(file));
-        const std::int32_t slot = LoadSceneSlot(name);
+        const std::int32_t slot = LoadSceneSlot(*show->scenes, name);
         EXPECT_GE(slot, 0);
         TestParams textures{slot};
-        ProcSceneLoadTextures(&textures.block);
-        UploadPendingTextures();
-        return gScenes.scenes[static_cast<std::size_t>(slot)];
+        ProcContext ctx{*show};
+        ProcSceneLoadTextures(ctx, &textures.block);
+        UploadPendingTextures(*show->textures);
+        return show->scenes->scenes[static_cast<std::size_t>(slot)];
     }
 
     // The texture table entry of an image in the show folder, uploaded.
-    static int Texture(const std::string& name)
+    int Texture(const std::string& name)
     {
-        const int index = AcquireTexture(name);
-        UploadPendingTextures();
+        const int index = AcquireTexture(*show->textures, name);
+        UploadPendingTextures(*show->textures);
         return index;
     }
 
     // Scene 0 from camera 0 as a script frame draws it: the lit mode after
     // Clear, the light-map modes clearing for themselves.
-    static void Draw(Mode mode, std::int32_t scale = 1000, std::int32_t scene = 0)
+    void Draw(Mode mode, std::int32_t scale = 1000, std::int32_t scene = 0)
     {
+        ProcContext ctx{*show};
         switch (mode) {
         case Mode::Lit: {
-            ProcClear(nullptr);
+            ProcClear(ctx, nullptr);
             TestParams p{scene, 0, 0, 0};
-            ProcSceneRender(&p.block);
+            ProcSceneRender(ctx, &p.block);
             break;
         }
         case Mode::LightMap: {
             TestParams p{scene, 0, 0, 0, scale};
-            ProcSceneRenderLightMap(&p.block);
+            ProcSceneRenderLightMap(ctx, &p.block);
             break;
         }
         case Mode::Flight: {
             TestParams p{scene, 0, 0};
-            ProcSceneFlightLightMap(&p.block);
+            ProcSceneFlightLightMap(ctx, &p.block);
             break;
         }
         }
@@ -256,6 +252,7 @@ protected:
     TestGLContext gl{kSize, kSize};
     TempDir dir{true};
     std::array<std::int32_t, 2> savedDisplay{};
+    std::unique_ptr<Show> show = NewShow();  // what the test's script has built
 };
 
 }  // namespace render_test

@@ -137,8 +137,7 @@ TEST_F(SceneRendererTest, LightMapModesTurnAnObjectAtTheRuleHeightByHalf)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ModeName(c.mode)) + " at z " + std::to_string(c.originZ));
-        ResetScenes();
-        ResetRenderState();
+        show = NewShow();
         // A bar from its origin along +x, turned 90 degrees about z by its
         // rotation track: -90 degrees on screen puts it along -y, -45
         // along (1, -1).
@@ -214,12 +213,12 @@ TEST_F(SceneRendererTest, VisibleSetDrawsOnlyItsObjectsInItsOrder)
     };
     for (const Case& c : cases) {
         std::string name = ModeName(c.mode);
-        ResetVisibilitySets();
+        *show->visibility = VisibilitySets{};
         scene.cameras[0].visibleSet = -1;
         if (c.set) {
             name += ", set " + ::testing::PrintToString(*c.set);
-            gVisibilitySets.sets[0] = VisibilitySet{0, *c.set};
-            gVisibilitySets.count = 1;
+            show->visibility->sets[0] = VisibilitySet{0, *c.set};
+            show->visibility->count = 1;
             scene.cameras[0].visibleSet = 0;
         }
         Draw(c.mode);
@@ -304,7 +303,7 @@ TEST_F(SceneRendererTest, FlightModeShowsTheFrameZeroPoseUnderItsFixedProjection
     cases[1].flightA.m[0] = -1.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gRender.flightProjectionA = c.flightA;
+        show->render->flightProjectionA = c.flightA;
         PoseLightsAndObjects(scene, 100.0f);
         ASSERT_FLOAT_EQ(scene.objects[0].position.x, 1.0f);
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
@@ -357,7 +356,7 @@ TEST_F(SceneRendererTest, LitModeLightsAFaceTurnedToTheLightBrighterThanOneTurne
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScenes();
+        show = NewShow();
         SceneFile file;
         file.materials.push_back(TexturedMaterial("white"));
         file.objects = {MeshObject("left", QuadsMesh({tilted(-1.6f, -0.4f, 0.75f)}, "white")),
@@ -530,7 +529,8 @@ TEST_F(SceneRendererTest, NumbersNamingNothingDrawNothingWithALogLine)
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         TestParams p{std::span<const std::int32_t>(c.params)};
-        c.procedure(&p.block);
+        ProcContext ctx{*show};
+        c.procedure(ctx, &p.block);
         ExpectPixel(At(32, 32), {128, 128, 128}, "the frame is untouched", 1);
         EXPECT_EQ(log.Text(), c.logged);
     }
@@ -625,17 +625,16 @@ TEST_F(SceneRendererTest, EachProcedureLeavesTheGLStateTheNextOneExpects)
 
 TEST_F(SceneRendererTest, TheProceduresAreBoundByName)
 {
-    RegisterAllProcedures();
-    RegisterRenderProcedures();
+    RegisterAllProcedures(show->script);
+    RegisterRenderProcedures(show->script);
     const std::pair<const char*, ProcHandler> bound[] = {{"SceneRender", ProcSceneRender},
                                                           {"SceneRenderLightMap", ProcSceneRenderLightMap},
                                                           {"SceneFlightLightMap", ProcSceneFlightLightMap}};
     for (const auto& [name, handler] : bound) {
-        const int index = FindProcedure(name);
+        const int index = FindProcedure(show->script, name);
         ASSERT_GE(index, 0) << name;
-        EXPECT_EQ(gScript.procedures[static_cast<std::size_t>(index)].handler, handler) << name;
+        EXPECT_EQ(show->script.procedures[static_cast<std::size_t>(index)].handler, handler) << name;
     }
-    ResetScriptTables();
 }
 
 }  // namespace

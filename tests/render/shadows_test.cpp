@@ -48,11 +48,11 @@ protected:
         UseSets(scene, casterIndices, shadowSet);
         return scene;
     }
-    static void UseSets(Scene& scene, const std::vector<std::int32_t>& casters, bool shadowSet)
+    void UseSets(Scene& scene, const std::vector<std::int32_t>& casters, bool shadowSet)
     {
-        gVisibilitySets.sets[0] = VisibilitySet{0, {kFloor}};
-        gVisibilitySets.sets[1] = VisibilitySet{0, casters};
-        gVisibilitySets.count = 2;
+        show->visibility->sets[0] = VisibilitySet{0, {kFloor}};
+        show->visibility->sets[1] = VisibilitySet{0, casters};
+        show->visibility->count = 2;
         scene.cameras[0].visibleSet = 0;
         scene.cameras[0].shadowSet = shadowSet ? 1 : -1;
         for (SceneObject& object : scene.objects) object.castsShadow = 0;
@@ -60,11 +60,12 @@ protected:
             for (std::int32_t i : casters) scene.objects[static_cast<std::size_t>(i)].castsShadow = 1;
     }
     // A frame as a script draws it: Clear, then SceneRender.
-    static void DrawFrame(bool shadows)
+    void DrawFrame(bool shadows)
     {
-        ProcClear(nullptr);
+        ProcContext ctx{*show};
+        ProcClear(ctx, nullptr);
         TestParams p{0, 0, shadows ? 1 : 0, 0};
-        ProcSceneRender(&p.block);
+        ProcSceneRender(ctx, &p.block);
     }
     // LookFromAbove with the floor at depth 20 / 21 instead of 0.5: behind
     // the flagged branch's darkening quad (depth 0.9), which keeps the depth
@@ -107,8 +108,7 @@ TEST_F(ShadowsTest, ACasterDarkensTheFloorWhereItsShadowFallsByItsBranchsAlpha)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScenes();
-        ResetVisibilitySets();
+        show = NewShow();
         if (c.deep)
             LookFromAboveDeep();
         else
@@ -154,11 +154,12 @@ TEST_F(ShadowsTest, TheShadowSwitchIsTheLowByteOfItsCell)
     const int shadowed = static_cast<int>(std::lround(lit.r * 0.4));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProcClear(nullptr);
+        ProcContext ctx{*show};
+        ProcClear(ctx, nullptr);
         TestParams p = std::holds_alternative<float>(c.shadows)
                            ? TestParams{0, 0, std::get<float>(c.shadows), 0}
                            : TestParams{0, 0, std::get<std::int32_t>(c.shadows), 0};
-        ProcSceneRender(&p.block);
+        ProcSceneRender(ctx, &p.block);
         const int want = c.drawn ? shadowed : lit.r;
         ExpectPixel(AtScene(0.6f, 0.0f), {want, want, want}, "in the box's shadow", 2);
         ExpectPixel(AtScene(1.4f, 0.0f), beside, "outside it", 1);
@@ -260,8 +261,7 @@ TEST_F(ShadowsTest, FloorsBeyondTheVolumesReachAreNotDarkened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("floor at " + std::to_string(c.floorZ) + ", x " + std::to_string(c.x));
-        ResetScenes();
-        ResetVisibilitySets();
+        show = NewShow();
         WriteTexture("white.tga", {255, 255, 255, 255});
         SceneFile file;
         file.materials.push_back(TexturedMaterial("white"));
@@ -297,14 +297,15 @@ TEST_F(ShadowsTest, WithoutAShadowSetOnlyPixelsAlreadyCountedAreDarkened)
     const Pixel lit = AtScene(-1.0f, 1.0f);
     GLint scissor[4];
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    ProcClear(nullptr);
+    ProcContext ctx{*show};
+    ProcClear(ctx, nullptr);
     glScissor(0, 0, kSize / 2, kSize);
     glClearStencil(1);
     glClear(GL_STENCIL_BUFFER_BIT);
     glClearStencil(0);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     TestParams p{0, 0, 1, 0};
-    ProcSceneRender(&p.block);
+    ProcSceneRender(ctx, &p.block);
     const int want = static_cast<int>(std::lround(lit.r * 0.6));
     ExpectPixel(AtScene(-1.0f, 1.0f), {want, want, want}, "left half, stencil 1");
     ExpectPixel(AtScene(0.6f, 0.0f), lit, "right half, where the unflagged box would shade", 1);
@@ -399,8 +400,7 @@ TEST_F(ShadowsTest, ThePassLeavesTheGLStateAsItFoundItExceptTheMatrixMode)
 {
     for (bool shadowSet : {true, false}) {
         SCOPED_TRACE(shadowSet ? "shadow set" : "flagged casters");
-        ResetScenes();
-        ResetVisibilitySets();
+        show = NewShow();
         Stage({MeshObject("box", QuadsMesh(Box(-0.25f, -0.25f, 1.25f, 0.25f, 0.25f, 1.5f), "white"))}, shadowSet);
         LookFromAboveDeep();
         glBlendFunc(GL_ONE, GL_ONE);

@@ -5,7 +5,6 @@
 
 #include "scene/cameras.h"
 #include "scene/scene_motion.h"
-#include "script/timeline.h"
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
@@ -203,27 +202,16 @@ GLint MatrixMode()
 
 class CameraViewTest : public SceneTest {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        ResetTimeline();
-    }
-    void TearDown() override
-    {
-        ResetTimeline();
-        SceneTest::TearDown();
-    }
-
     // SceneMotion at show time 0 on camera 0 of slot 0, then SetCamView.
-    static void PoseAndView()
+    void PoseAndView()
     {
-        gTimeline.showTime = 0.0;
+        ProcContext ctx{*show, 0.0};
         const std::int32_t motion[] = {0, 0, 0, 0, 0, 100, 0, 100};
         TestParams pose{std::span<const std::int32_t>(motion)};
-        ProcSceneMotion(&pose.block);
+        ProcSceneMotion(ctx, &pose.block);
         const std::int32_t view[] = {0, 0};
         TestParams set{std::span<const std::int32_t>(view)};
-        ProcSetCamView(&set.block);
+        ProcSetCamView(ctx, &set.block);
     }
 
     TestGLContext gl{kWidth, kHeight};
@@ -244,7 +232,8 @@ TEST_F(CameraViewTest, ResetCamLoadsThePerspectiveOfTheWindow)
         glMatrixMode(GL_PROJECTION);
         glTranslatef(1, 2, 3);
         ParamBlock none{};
-        ProcResetCam(&none);
+        ProcContext ctx{*show};
+        ProcResetCam(ctx, &none);
         ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX), Perspective(45.0, c.aspect, 0.01f, 100.0));
         Matrix4 identity;
         identity.Identity();
@@ -265,6 +254,7 @@ TEST_F(CameraViewTest, SetCamViewIsThePerspectiveOfThreeQuartersOfTheFovTimesThe
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fov " << c.fov << ", " << c.width << " x " << c.height);
         glViewport(0, 0, c.width, c.height);
+        show = NewShow();
         Scene& scene = LoadFirstSlot(CameraScene(Vector3{1, -5, 2}, Vector3{0, 0, 1}, 20, c.fov));
         glMatrixMode(GL_MODELVIEW);
         PoseAndView();
@@ -302,10 +292,10 @@ TEST_F(CameraViewTest, NadhladPushesTheViewAlongTheLineOfSightWithAnEasedRamp)
         SCOPED_TRACE(c.name);
         PoseAndView();
         const Matrix4 view = ReadMatrix(GL_PROJECTION_MATRIX);
-        gTimeline.showTime = c.time;
         const std::int32_t push[] = {0, 0, 2000, c.start, c.end, c.side};
         TestParams p{std::span<const std::int32_t>(push)};
-        ProcNadhlad(&p.block);
+        ProcContext ctx{*show, c.time};
+        ProcNadhlad(ctx, &p.block);
         ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX), Multiply(view, Translation(c.shift)));
         EXPECT_EQ(MatrixMode(), GL_MODELVIEW);
     }
@@ -340,7 +330,8 @@ TEST_F(CameraViewTest, NumbersThatNameNothingChangeNothing)
         const Matrix4 projection = ReadMatrix(GL_PROJECTION_MATRIX);
         LogCapture log;
         TestParams p{std::span<const std::int32_t>(c.params)};
-        c.proc(&p.block);
+        ProcContext ctx{*show};
+        c.proc(ctx, &p.block);
         EXPECT_EQ(log.Text(), c.log);
         const SceneCamera& camera = scene.cameras[0];
         EXPECT_TRUE(SameBits(camera.direction, Vector3{}));  // never posed
@@ -432,15 +423,16 @@ TEST_F(CameraViewTest, AQuadSeenThroughSetCamViewLandsWhereTheCameraPutsIt)
     glDisable(GL_DEPTH_TEST);
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.name);
+        show = NewShow();
         LoadFirstSlot(CameraScene(c.origin, c.target, c.roll, c.fov));
         glClearColor(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         PoseAndView();
         if (c.push) {
-            gTimeline.showTime = 100;
             const std::int32_t push[] = {0, 0, c.push, 0, 100, 0};
             TestParams p{std::span<const std::int32_t>(push)};
-            ProcNadhlad(&p.block);
+            ProcContext ctx{*show, 100.0};
+            ProcNadhlad(ctx, &p.block);
         }
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();

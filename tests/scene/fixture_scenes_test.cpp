@@ -4,7 +4,7 @@
 // texture names, positions and the frame segment.
 #include "scene_test_support.h"
 
-#include "datalib/datalib.h"
+#include "player/run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ const char* const kFixtureScenes[] = {
 std::unique_ptr<Scene> LoadFixture(const std::string& name)
 {
     // Through the data library, from the fixtures folder as the show folder.
-    ResetDataLib();
+    ResetRun();
     std::error_code ec;
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(FixturesDir() / "3ds");

@@ -1,8 +1,8 @@
 #include "scene_test_support.h"
 
 #include "common/byte_writer.h"
-#include "datalib/datalib.h"
 #include "media/textures.h"
+#include "player/run.h"
 #include "scene/lightmaps.h"
 #include "support/param_block.h"
 
@@ -134,31 +134,25 @@ class LightMapTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
-        ResetTextures();
-        ResetDataLib();
-        ASSERT_TRUE(ReadSceneData(gScenes.scenes[0], WriteSceneFile(LightMapScene())));
-        PrepareSceneGroups(gScenes.scenes[0]);
-        gScenes.sceneCount = 1;
-    }
-    void TearDown() override
-    {
-        ResetTextures();
-        ResetScriptTables();
-        SceneTest::TearDown();
+        ResetRun();
+        ASSERT_TRUE(ReadSceneData(show->scenes->scenes[0], WriteSceneFile(LightMapScene())));
+        PrepareSceneGroups(show->scenes->scenes[0]);
+        show->scenes->sceneCount = 1;
     }
     // Writes the file and runs the procedure of its layout on slot 0.
     void Load(LightMapFormat format, const std::vector<std::uint8_t>& bytes, const char* prefix = "")
     {
         dir.Write("lightmap.bin", bytes);
         TestParams p{0, "lightmap.bin", prefix};
+        ProcContext ctx{*show};
         if (format == LightMapFormat::Indexed)
-            EXPECT_EQ(ProcSceneLoadLightMap(&p.block), nullptr);
+            EXPECT_EQ(ProcSceneLoadLightMap(ctx, &p.block), nullptr);
         else
-            EXPECT_EQ(ProcSceneLoadLightMapNew(&p.block), nullptr);
+            EXPECT_EQ(ProcSceneLoadLightMapNew(ctx, &p.block), nullptr);
     }
     TempDir dir{true};
-    Scene& scene = gScenes.scenes[0];
+    Scene& scene = show->scenes->scenes[0];
+    TextureTable& textures = *show->textures;
 };
 
 constexpr LightMapFormat kFormats[] = {LightMapFormat::Indexed, LightMapFormat::Named};
@@ -180,11 +174,11 @@ TEST_F(LightMapTest, ImagesAreNamedFromThePrefixAsEachLayoutSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
-        ResetTextures();
+        textures = TextureTable{};  // each case starts with an empty table
         Load(c.format, LightMapFile(c.format, {c.record}), c.prefix);
         const MeshFace& face = FaceAt(scene, c.record.object, c.record.face);
-        ASSERT_EQ(gTextures.count, 1);
-        EXPECT_EQ(gTextures.items[0]->name, c.image);
+        ASSERT_EQ(textures.count, 1);
+        EXPECT_EQ(textures.items[0]->name, c.image);
         EXPECT_EQ(face.lightMap, 0);
         EXPECT_EQ(face.colour.x, 0.25f);
         EXPECT_EQ(face.colour.y, 0.5f);
@@ -192,7 +186,7 @@ TEST_F(LightMapTest, ImagesAreNamedFromThePrefixAsEachLayoutSays)
         const float* uv = &face.lightMapUV[0][0];
         for (int i = 0; i < 6; ++i) EXPECT_EQ(uv[i], c.record.uv[static_cast<std::size_t>(i)]);
     }
-    EXPECT_EQ(gScenes.scenes[0].objects[0].faces.size(), 12u);
+    EXPECT_EQ(scene.objects[0].faces.size(), 12u);
 }
 
 TEST_F(LightMapTest, ALengthByteOfFourReadsAFiveByteName)
@@ -211,8 +205,8 @@ TEST_F(LightMapTest, ALengthByteOfFourReadsAFiveByteName)
     Load(LightMapFormat::Named, out.bytes, "maps/");
     const MeshFace& face = FaceAt(scene, 1, 0);
     ASSERT_EQ(face.lightMap, 0);
-    EXPECT_EQ(gTextures.items[0]->name, "maps/wall1.tga");
-    EXPECT_EQ(gTextures.items[0]->width, 1);  // the image was read
+    EXPECT_EQ(textures.items[0]->name, "maps/wall1.tga");
+    EXPECT_EQ(textures.items[0]->width, 1);  // the image was read
     EXPECT_EQ(face.colour.y, 0.5f);
     EXPECT_EQ(face.lightMapUV[2][1], 5.0f / 8);
 }
@@ -221,24 +215,24 @@ TEST_F(LightMapTest, RecordsNamingOneImageShareItsEntry)
 {
     dir.Write("shared.tga", OnePixelTga());
     for (LightMapFormat format : kFormats) {
-        ResetTextures();
+        textures = TextureTable{};  // each layout starts with an empty table
         Load(format, LightMapFile(format, {Lit(0, 1, "shared"), Lit(0, 2, "shared"), Lit(3, 5, "other")}),
              format == LightMapFormat::Named ? "" : "x");
         if (format == LightMapFormat::Named) {
             EXPECT_EQ(FaceAt(scene, 0, 1).lightMap, 0);
             EXPECT_EQ(FaceAt(scene, 0, 2).lightMap, 0);
             EXPECT_EQ(FaceAt(scene, 3, 5).lightMap, 1);
-            EXPECT_EQ(gTextures.count, 2);
+            EXPECT_EQ(textures.count, 2);
         } else {
             // The first layout names every face's image apart.
-            EXPECT_EQ(gTextures.count, 3);
-            EXPECT_EQ(gTextures.items[1]->name, "xLM0_2.tga");
+            EXPECT_EQ(textures.count, 3);
+            EXPECT_EQ(textures.items[1]->name, "xLM0_2.tga");
         }
     }
     // Images already in the table are found there, also across files.
     Load(LightMapFormat::Named, LightMapFile(LightMapFormat::Named, {Lit(1, 0, "shared")}));
     EXPECT_EQ(FaceAt(scene, 1, 0).lightMap, 0);
-    EXPECT_EQ(gTextures.count, 2);
+    EXPECT_EQ(textures.count, 2);
 }
 
 TEST_F(LightMapTest, ARecordWithoutLightmapSetsTheColourAndClearsTheLightmap)
@@ -272,10 +266,11 @@ TEST_F(LightMapTest, EmptyMissingAndRefusedFilesChangeNothing)
         SCOPED_TRACE(c.file);
         LogCapture log;
         TestParams p{c.scene, c.file, "pre"};
-        ProcSceneLoadLightMap(&p.block);
-        ProcSceneLoadLightMapNew(&p.block);
+        ProcContext ctx{*show};
+        ProcSceneLoadLightMap(ctx, &p.block);
+        ProcSceneLoadLightMapNew(ctx, &p.block);
         EXPECT_EQ(FaceStates(scene), before);
-        EXPECT_EQ(gTextures.count, 0);
+        EXPECT_EQ(textures.count, 0);
         const std::string text = log.Text();
         // The closing lines come whatever happened.
         EXPECT_TRUE(Contains(text, "We're back \n"));
@@ -297,7 +292,7 @@ TEST_F(LightMapTest, ACutShortRecordEndsTheReadingAfterTheRecordsBeforeIt)
             auto slot = LoadScene(LightMapScene());
             ASSERT_TRUE(slot);
             LogCapture log;
-            const int applied = ApplyLightMapData(*slot, std::span(whole).first(cut), "", format, "cut.bin");
+            const int applied = ApplyLightMapData(textures, *slot, std::span(whole).first(cut), "", format, "cut.bin");
             const int complete = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
             EXPECT_EQ(applied, complete);
             EXPECT_EQ(FaceAt(*slot, 0, 0).lightMap >= 0, complete >= 1);
@@ -327,7 +322,7 @@ TEST_F(LightMapTest, RecordsNamingMissingObjectsOrFacesAreSkipped)
             const auto before = FaceStates(*slot);
             LogCapture log;
             const auto bytes = LightMapFile(format, {Lit(c.object, c.face), Unlit(0, 11, {0, 0, 0})});
-            EXPECT_EQ(ApplyLightMapData(*slot, bytes, "", format, "bad.bin"), 1);
+            EXPECT_EQ(ApplyLightMapData(textures, *slot, bytes, "", format, "bad.bin"), 1);
             EXPECT_EQ(FaceAt(*slot, 0, 11).colour.x, 0.0f);  // the reading went on
             auto after = FaceStates(*slot);
             after[11] = before[11];
@@ -343,12 +338,12 @@ TEST_F(LightMapTest, NamesOfEveryLengthAreReadAndApplied)
 {
     for (std::size_t length : {1u, 5u, 126u, 127u, 128u, 200u, 256u}) {
         SCOPED_TRACE(length);
-        ResetTextures();
+        textures = TextureTable{};  // each length starts with an empty table
         const std::string name(length, 'n');
         Load(LightMapFormat::Named, LightMapFile(LightMapFormat::Named, {Lit(0, 6, name), Lit(0, 7, "after")}),
              "lightmaps/");
-        ASSERT_EQ(gTextures.count, 2);
-        EXPECT_EQ(gTextures.items[0]->name, "lightmaps/" + name + ".tga");
+        ASSERT_EQ(textures.count, 2);
+        EXPECT_EQ(textures.items[0]->name, "lightmaps/" + name + ".tga");
         EXPECT_EQ(FaceAt(scene, 0, 6).lightMap, 0);
         EXPECT_EQ(FaceAt(scene, 0, 7).lightMap, 1);  // the record after it is read in step
     }
@@ -375,12 +370,12 @@ TEST_F(LightMapTest, RefusedImageNamesLeaveTheFaceWithoutLightmap)
         EXPECT_EQ(face.lightMap, -1);
         EXPECT_EQ(face.colour.x, 0.5f);
         EXPECT_EQ(face.lightMapUV[2][1], 9.0f);
-        EXPECT_EQ(gTextures.count, 0);
+        EXPECT_EQ(textures.count, 0);
         EXPECT_TRUE(Contains(log.Text(), "ERROR : lightmap image name " + std::string(c.prefix)));
     }
 
     // A full texture table refuses a new image the same way.
-    while (gTextures.count < kMaxTextures) AcquireTexture("filler" + std::to_string(gTextures.count) + ".bmp");
+    while (textures.count < kMaxTextures) AcquireTexture(textures, "filler" + std::to_string(textures.count) + ".bmp");
     LogCapture log;
     Load(LightMapFormat::Named, LightMapFile(LightMapFormat::Named, {Lit(0, 10, "new", {}, {0.0f, 1.0f, 0.0f})}));
     EXPECT_EQ(FaceAt(scene, 0, 10).lightMap, -1);
@@ -400,13 +395,13 @@ TEST_F(LightMapTest, RandomDamageIsReadWithoutHarm)
             const int flips = 1 + static_cast<int>(random() % 8);
             for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
             bytes.resize(random() % (bytes.size() + 1));
-            ResetTextures();
+            TextureTable roundTextures;
             auto slot = LoadScene(LightMapScene());
             ASSERT_TRUE(slot);
-            const int applied = ApplyLightMapData(*slot, bytes, "p/", format, "damaged.bin");
+            const int applied = ApplyLightMapData(roundTextures, *slot, bytes, "p/", format, "damaged.bin");
             EXPECT_LE(applied, static_cast<int>(bytes.size()) / 21);  // 21 bytes: the shortest record
             for (const SceneObject& o : slot->objects)
-                for (const MeshFace& f : o.faces) EXPECT_LT(f.lightMap, gTextures.count);
+                for (const MeshFace& f : o.faces) EXPECT_LT(f.lightMap, roundTextures.count);
         }
     }
 }

@@ -1,8 +1,8 @@
 #include "scene_test_support.h"
 
 #include "common/byte_writer.h"
-#include "datalib/datalib.h"
 #include "media/textures.h"
+#include "player/run.h"
 #include "scene/lightmap_writer.h"
 #include "scene/lightmaps.h"
 
@@ -12,17 +12,7 @@ namespace {
 
 class LightMapWriterTest : public SceneTest {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        ResetTextures();
-        ResetDataLib();
-    }
-    void TearDown() override
-    {
-        ResetTextures();
-        SceneTest::TearDown();
-    }
+    void SetUp() override { ResetRun(); }
     TempDir dir{true};
 };
 
@@ -44,7 +34,7 @@ TEST_F(LightMapWriterTest, RecordsReadBackIntoTheFacesTheyName)
     for (const NamedLightMapRecord& record : records) ASSERT_TRUE(WriteNamedLightMapRecord(out, record));
     // Without a lightmap a record ends after its flag: 4 + 4 + 12 + 1 bytes.
     EXPECT_EQ(out.Size(), (21 + 1 + 6 + 24) + 21 + (21 + 1 + kMaxLightMapImageName + 24));
-    EXPECT_EQ(ApplyLightMapData(*scene, out.bytes, "maps/", LightMapFormat::Named, "hall.lm"), 3);
+    EXPECT_EQ(ApplyLightMapData(*show->textures, *scene, out.bytes, "maps/", LightMapFormat::Named, "hall.lm"), 3);
 
     for (const NamedLightMapRecord& record : records) {
         SCOPED_TRACE("object " + std::to_string(record.object) + " face " + std::to_string(record.face));
@@ -57,7 +47,7 @@ TEST_F(LightMapWriterTest, RecordsReadBackIntoTheFacesTheyName)
             continue;
         }
         EXPECT_GE(face.lightMap, 0);
-        EXPECT_EQ(face.lightMap, FindTexture("maps/" + record.imageName + ".tga"));
+        EXPECT_EQ(face.lightMap, FindTexture(*show->textures, "maps/" + record.imageName + ".tga"));
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(face.lightMapUV[k][0], record.uv[k][0]);
             EXPECT_EQ(face.lightMapUV[k][1], record.uv[k][1]);

@@ -1,6 +1,6 @@
 #include "scene_test_support.h"
 
-#include "datalib/datalib.h"
+#include "player/run.h"
 #include "scene/scene_setup.h"
 #include "support/param_block.h"
 
@@ -24,33 +24,34 @@ TEST_F(SceneTest, SlotsAreHandedOutInOrderAndFailedLoadsUseTheirSlot)
     editorAlone.Whole(kChunkEditor, {});
     dir.Write("bad.3ds", editorAlone.out.bytes);
 
-    ResetDataLib();
-    EXPECT_EQ(LoadSceneSlot("a.3ds"), 0);
-    EXPECT_EQ(LoadSceneSlot("bad.3ds"), 1);  // no kChunkMain at its start: empty slot
-    EXPECT_EQ(LoadSceneSlot("missing.3ds"), 2);
-    EXPECT_EQ(LoadSceneSlot("a.3ds"), 3);
-    EXPECT_EQ(gScenes.scenes[0].objects.size(), 1u);
-    EXPECT_EQ(gScenes.scenes[0].fileName, "a.3ds");
-    EXPECT_TRUE(gScenes.scenes[1].objects.empty());
-    EXPECT_EQ(gScenes.scenes[1].fileData.size(), 6u);  // the bytes are still kept
-    EXPECT_TRUE(gScenes.scenes[2].fileData.empty());
-    EXPECT_EQ(gScenes.scenes[3].objects.size(), 1u);
+    ResetRun();
+    SceneSlots& scenes = *show->scenes;
+    EXPECT_EQ(LoadSceneSlot(scenes, "a.3ds"), 0);
+    EXPECT_EQ(LoadSceneSlot(scenes, "bad.3ds"), 1);  // no kChunkMain at its start: empty slot
+    EXPECT_EQ(LoadSceneSlot(scenes, "missing.3ds"), 2);
+    EXPECT_EQ(LoadSceneSlot(scenes, "a.3ds"), 3);
+    EXPECT_EQ(scenes.scenes[0].objects.size(), 1u);
+    EXPECT_EQ(scenes.scenes[0].fileName, "a.3ds");
+    EXPECT_TRUE(scenes.scenes[1].objects.empty());
+    EXPECT_EQ(scenes.scenes[1].fileData.size(), 6u);  // the bytes are still kept
+    EXPECT_TRUE(scenes.scenes[2].fileData.empty());
+    EXPECT_EQ(scenes.scenes[3].objects.size(), 1u);
 
-    while (gScenes.sceneCount < 19) LoadSceneSlot("a.3ds");
-    EXPECT_EQ(LoadSceneSlot("a.3ds"), 19);
+    while (scenes.sceneCount < 19) LoadSceneSlot(scenes, "a.3ds");
+    EXPECT_EQ(LoadSceneSlot(scenes, "a.3ds"), 19);
 
     // The 21st load is refused; the procedure's cell says so with -1.
     LogCapture log;
     TestParams params{"a.3ds"};
-    auto* cell = static_cast<std::int32_t*>(ProcSceneLoad(&params.block));
+    ProcContext ctx{*show};
+    auto* cell = static_cast<std::int32_t*>(ProcSceneLoad(ctx, &params.block));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(*cell, -1);
-    EXPECT_EQ(gScenes.sceneCount, 20);
+    EXPECT_EQ(scenes.sceneCount, 20);
     EXPECT_NE(log.Text().find("all 20 scene slots are used"), std::string::npos);
-    EXPECT_EQ(SceneAt(20), nullptr);
-    EXPECT_EQ(SceneAt(-1), nullptr);
-    EXPECT_NE(SceneAt(19), nullptr);
-    ResetScriptTables();
+    EXPECT_EQ(SceneAt(scenes, 20), nullptr);
+    EXPECT_EQ(SceneAt(scenes, -1), nullptr);
+    EXPECT_NE(SceneAt(scenes, 19), nullptr);
 }
 
 TEST_F(SceneTest, ObjectChunksHoldMeshesCamerasAndLights)

@@ -4,7 +4,6 @@
 #include "scene_test_support.h"
 
 #include "scene/scene_motion.h"
-#include "script/timeline.h"
 #include "support/param_block.h"
 
 #include <cstring>
@@ -154,24 +153,16 @@ void ExpectSameCamera(const SceneCamera& got, const SceneCamera& want)
     EXPECT_TRUE(SameBits(got.viewMatrix.m, want.viewMatrix.m, sizeof got.viewMatrix.m));
 }
 
-void* RunSceneMotion(std::int32_t camera, std::int32_t f0, std::int32_t f1, std::int32_t t0, std::int32_t t1)
-{
-    const std::int32_t values[] = {0, 0, 0, camera, f0, f1, t0, t1};
-    TestParams p{std::span<const std::int32_t>(values)};
-    return ProcSceneMotion(&p.block);
-}
-
 class SceneMotionTest : public SceneTest {
 protected:
-    void SetUp() override
+    // SceneMotion on slot 0 run at show time `time`.
+    void* RunSceneMotion(double time, std::int32_t camera, std::int32_t f0, std::int32_t f1, std::int32_t t0,
+                         std::int32_t t1)
     {
-        SceneTest::SetUp();
-        ResetTimeline();
-    }
-    void TearDown() override
-    {
-        ResetTimeline();
-        SceneTest::TearDown();
+        const std::int32_t values[] = {0, 0, 0, camera, f0, f1, t0, t1};
+        TestParams p{std::span<const std::int32_t>(values)};
+        ProcContext ctx{*show, time};
+        return ProcSceneMotion(ctx, &p.block);
     }
 };
 
@@ -198,9 +189,9 @@ TEST_F(SceneMotionTest, TheShowTimeGivesTheFrame)
     ASSERT_TRUE(expected);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        show = NewShow();
         Scene& scene = LoadFirstSlot(MovingScene());
-        gTimeline.showTime = c.time;
-        EXPECT_EQ(RunSceneMotion(0, c.f0, c.f1, c.t0, c.t1), nullptr);
+        EXPECT_EQ(RunSceneMotion(c.time, 0, c.f0, c.f1, c.t0, c.t1), nullptr);
         PoseScene(*expected, expected->cameras[0], c.frame);
         ExpectSameCamera(scene.cameras[0], expected->cameras[0]);
         EXPECT_TRUE(Pose(scene) == Pose(*expected));
@@ -215,8 +206,7 @@ TEST_F(SceneMotionTest, ACameraWithoutTracksGetsItsFrameFromItsLoadedValues)
     Scene& scene = LoadFirstSlot(MovingScene());
     auto loaded = LoadScene(MovingScene());
     ASSERT_TRUE(loaded);
-    gTimeline.showTime = 30;
-    RunSceneMotion(1, 0, 100, 0, 100);
+    RunSceneMotion(30, 1, 0, 100, 0, 100);
     SceneCamera& still = scene.cameras[1];
     ExpectVector(still.origin, loaded->cameras[1].origin);
     ExpectVector(still.target, loaded->cameras[1].target);
@@ -239,8 +229,7 @@ TEST_F(SceneMotionTest, ACameraWithoutTracksGetsItsFrameFromItsLoadedValues)
     first.viewMatrix = still.viewMatrix;
     still.direction = still.up = still.right = Vector3{9, 9, 9};
     still.viewMatrix.Zero();
-    gTimeline.showTime = 70;
-    RunSceneMotion(1, 0, 100, 0, 100);
+    RunSceneMotion(70, 1, 0, 100, 0, 100);
     first.origin = still.origin;
     first.target = still.target;
     first.fov = still.fov;
@@ -273,7 +262,8 @@ TEST_F(SceneMotionTest, SceneLightAmbientCopiesTheFourCellsBitForBit)
     // A quiet NaN with payload, passed as an integer cell: its bits arrive unchanged.
     const std::int32_t nanBits = 0x7FC00001;
     TestParams p{0, 1, 0.25f, 0.5f, 1.0f, nanBits};
-    ProcSceneLightAmbient(&p.block);
+    ProcContext ctx{*show};
+    ProcSceneLightAmbient(ctx, &p.block);
     const std::array<float, 4>& ambient = scene.lights[1].ambient;
     EXPECT_EQ(ambient[0], 0.25f);
     EXPECT_EQ(ambient[1], 0.5f);

@@ -18,13 +18,12 @@ std::unique_ptr<Scene> LoadScene(const SceneFile& file)
     return LoadSceneBytes(WriteSceneFile(file));
 }
 
-Scene& LoadFirstSlot(const SceneFile& file)
+Scene& SceneTest::LoadFirstSlot(const SceneFile& file)
 {
-    ResetScenes();
-    Scene& scene = gScenes.scenes[0];
+    Scene& scene = show->scenes->scenes[0];
     EXPECT_TRUE(ReadSceneData(scene, WriteSceneFile(file)));
     PrepareSceneGroups(scene);
-    gScenes.sceneCount = 1;
+    show->scenes->sceneCount = 1;
     return scene;
 }
 

@@ -2,8 +2,10 @@
 // loaded from memory, and a log kept in a file for the texts tests expect.
 #pragma once
 
+#include "player/new_show.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
+#include "script/show.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -17,9 +19,6 @@
 // keyframer, group arrays). Null when the file was refused.
 std::unique_ptr<Scene> LoadSceneBytes(std::vector<std::uint8_t> bytes);
 std::unique_ptr<Scene> LoadScene(const SceneFile& file);
-// Empties the slots and loads the file into slot 0 as SceneLoad would, for
-// the procedures that take a scene number.
-Scene& LoadFirstSlot(const SceneFile& file);
 
 // A closed cube of 12 triangles over 8 shared vertices (side 100 in file
 // units, so 2 in scene units), with mapping coordinates and one group
@@ -40,10 +39,12 @@ std::vector<SceneFileNode> AnimatedNodes(const Vector3& moverPivot);
 SceneFileMaterial NamedMaterial(const std::string& name, std::optional<std::uint16_t> transparency = {},
                                 std::optional<std::string> texture = {});
 
-
-// Resets the scene slots before and after each test.
+// Each test works on a show of its own, with empty scene slots.
 class SceneTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetScenes(); }
-    void TearDown() override { ResetScenes(); }
+    // Loads the file into slot 0 of the show's slots, which must be empty, as
+    // SceneLoad would, for the procedures that take a scene number.
+    Scene& LoadFirstSlot(const SceneFile& file);
+
+    std::unique_ptr<Show> show = NewShow();  // a case that needs empty slots again takes a new one
 };

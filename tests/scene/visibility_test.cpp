@@ -1,6 +1,6 @@
 #include "scene_test_support.h"
 
-#include "datalib/datalib.h"
+#include "player/run.h"
 #include "scene/visibility.h"
 #include "support/param_block.h"
 
@@ -78,8 +78,7 @@ class VisibilityTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
-        ResetDataLib();
+        ResetRun();
         SceneFile first;
         first.materials.push_back(NamedMaterial("mat"));
         first.objects = {MeshObject("A", TriangleMesh()), MeshObject("B", TriangleMesh()),
@@ -87,38 +86,34 @@ protected:
                          {"cam", {}, SceneFileCamera{}, {}}, {"cam2", {}, SceneFileCamera{}, {}}};
         SceneFile empty;
         empty.objects = {{"only", {}, SceneFileCamera{}, {}}};
-        ASSERT_TRUE(ReadSceneData(gScenes.scenes[0], WriteSceneFile(first)));
-        ASSERT_TRUE(ReadSceneData(gScenes.scenes[1], WriteSceneFile(empty)));
-        PrepareSceneGroups(gScenes.scenes[0]);
-        gScenes.sceneCount = 2;
-    }
-    void TearDown() override
-    {
-        ResetScriptTables();
-        SceneTest::TearDown();
+        ASSERT_TRUE(ReadSceneData(show->scenes->scenes[0], WriteSceneFile(first)));
+        ASSERT_TRUE(ReadSceneData(show->scenes->scenes[1], WriteSceneFile(empty)));
+        PrepareSceneGroups(show->scenes->scenes[0]);
+        show->scenes->sceneCount = 2;
     }
     // Writes the list file and runs VisibleLoad on it.
     std::int32_t LoadList(std::string_view text, std::int32_t scene = 0)
     {
         dir.Write("list.txt", text);
         TestParams p{scene, "list.txt"};
-        return CellOf(ProcVisibleLoad(&p.block));
+        return CellOf(ProcVisibleLoad(ctx, &p.block));
     }
     // Writes the list file and runs Visible or Invisible on set `set`.
     void Edit(ProcHandler proc, std::int32_t set, std::string_view text)
     {
         dir.Write("edit.txt", text);
         TestParams p{set, "edit.txt"};
-        EXPECT_EQ(proc(&p.block), nullptr);
+        EXPECT_EQ(proc(ctx, &p.block), nullptr);
     }
     Items ItemsOf(std::int32_t set)
     {
-        VisibilitySet* s = VisibilitySetAt(set);
+        VisibilitySet* s = VisibilitySetAt(*show->visibility, set);
         EXPECT_NE(s, nullptr);
         return s ? s->items : Items{};
     }
     TempDir dir{true};
-    Scene& scene = gScenes.scenes[0];
+    Scene& scene = show->scenes->scenes[0];
+    ProcContext ctx{*show};
 };
 
 TEST_F(VisibilityTest, VisibleLoadListsTheNamedObjectsInFileOrder)
@@ -142,7 +137,7 @@ TEST_F(VisibilityTest, VisibleLoadListsTheNamedObjectsInFileOrder)
         const std::int32_t number = LoadList(c.file);
         EXPECT_EQ(number, expectedNumber++);
         EXPECT_EQ(ItemsOf(number), c.items);
-        EXPECT_EQ(VisibilitySetAt(number)->scene, 0);
+        EXPECT_EQ(VisibilitySetAt(*show->visibility, number)->scene, 0);
     }
 }
 
@@ -157,12 +152,12 @@ TEST_F(VisibilityTest, VisibleCreateHoldsEveryObjectInOrder)
 {
     TestParams all{0};
     TestParams none{1};
-    EXPECT_EQ(CellOf(ProcVisibleCreate(&all.block)), 0);
-    EXPECT_EQ(CellOf(ProcVisibleCreate(&none.block)), 1);
+    EXPECT_EQ(CellOf(ProcVisibleCreate(ctx, &all.block)), 0);
+    EXPECT_EQ(CellOf(ProcVisibleCreate(ctx, &none.block)), 1);
     EXPECT_EQ(ItemsOf(0), (Items{0, 1, 2, 3}));
     EXPECT_EQ(ItemsOf(1), Items{});
-    EXPECT_EQ(VisibilitySetAt(1)->scene, 1);
-    EXPECT_EQ(gVisibilitySets.count, 2);
+    EXPECT_EQ(VisibilitySetAt(*show->visibility, 1)->scene, 1);
+    EXPECT_EQ(show->visibility->count, 2);
 }
 
 TEST_F(VisibilityTest, InvisibleAndVisibleEditASet)
@@ -196,14 +191,14 @@ TEST_F(VisibilityTest, UnreadableListFilesAreEmptyLists)
     for (const char* name : {"absent.txt", "../outside.txt", "/etc/hostname"}) {
         SCOPED_TRACE(name);
         TestParams load{0, name};
-        const std::int32_t number = CellOf(ProcVisibleLoad(&load.block));
+        const std::int32_t number = CellOf(ProcVisibleLoad(ctx, &load.block));
         ASSERT_GE(number, 0);
         EXPECT_EQ(ItemsOf(number), Items{});
         TestParams all{0};
-        const std::int32_t full = CellOf(ProcVisibleCreate(&all.block));
+        const std::int32_t full = CellOf(ProcVisibleCreate(ctx, &all.block));
         TestParams edit{full, name};
-        ProcVisible(&edit.block);
-        ProcInvisible(&edit.block);
+        ProcVisible(ctx, &edit.block);
+        ProcInvisible(ctx, &edit.block);
         EXPECT_EQ(ItemsOf(full), (Items{0, 1, 2, 3}));
     }
 }
@@ -212,26 +207,26 @@ TEST_F(VisibilityTest, CamerasTakeSetsOfTheSetsScene)
 {
     TestParams create0{0};
     TestParams create1{1};
-    const std::int32_t set0 = CellOf(ProcVisibleCreate(&create0.block));
-    const std::int32_t set1 = CellOf(ProcVisibleCreate(&create1.block));
+    const std::int32_t set0 = CellOf(ProcVisibleCreate(ctx, &create0.block));
+    const std::int32_t set1 = CellOf(ProcVisibleCreate(ctx, &create1.block));
     struct Case {
         ProcHandler proc;
         std::int32_t camera, set;
         std::int32_t SceneCamera::*field;
         Scene* scene;
     } cases[] = {
-        {ProcCameraVis, 1, set0, &SceneCamera::visibleSet, &gScenes.scenes[0]},
-        {ProcCameraShad, 0, set0, &SceneCamera::shadowSet, &gScenes.scenes[0]},
-        {ProcCameraMirrorVis, 1, set0, &SceneCamera::mirrorSet, &gScenes.scenes[0]},
-        {ProcCameraVis, 0, set1, &SceneCamera::visibleSet, &gScenes.scenes[1]},
+        {ProcCameraVis, 1, set0, &SceneCamera::visibleSet, &show->scenes->scenes[0]},
+        {ProcCameraShad, 0, set0, &SceneCamera::shadowSet, &show->scenes->scenes[0]},
+        {ProcCameraMirrorVis, 1, set0, &SceneCamera::mirrorSet, &show->scenes->scenes[0]},
+        {ProcCameraVis, 0, set1, &SceneCamera::visibleSet, &show->scenes->scenes[1]},
     };
     for (const Case& c : cases) {
         TestParams p{c.camera, c.set};
-        EXPECT_EQ(c.proc(&p.block), nullptr);
+        EXPECT_EQ(c.proc(ctx, &p.block), nullptr);
         EXPECT_EQ(c.scene->cameras[static_cast<std::size_t>(c.camera)].*c.field, c.set);
     }
-    EXPECT_EQ(gScenes.scenes[0].cameras[0].visibleSet, -1);
-    EXPECT_EQ(gScenes.scenes[0].cameras[1].shadowSet, -1);
+    EXPECT_EQ(show->scenes->scenes[0].cameras[0].visibleSet, -1);
+    EXPECT_EQ(show->scenes->scenes[0].cameras[1].shadowSet, -1);
 }
 
 TEST_F(VisibilityTest, NumbersThatNameNothingChangeNothing)
@@ -252,26 +247,26 @@ TEST_F(VisibilityTest, NumbersThatNameNothingChangeNothing)
     };
     for (const Case& c : cases) {
         TestParams p{c.first, c.second};
-        EXPECT_EQ(c.proc(&p.block), nullptr);
+        EXPECT_EQ(c.proc(ctx, &p.block), nullptr);
         EXPECT_TRUE(Contains(log.Text(), c.logged)) << c.logged;
     }
     for (std::int32_t number : {-1, 1, 7}) {
         TestParams edit{number, "list.txt"};
-        ProcVisible(&edit.block);
-        ProcInvisible(&edit.block);
+        ProcVisible(ctx, &edit.block);
+        ProcInvisible(ctx, &edit.block);
         EXPECT_TRUE(Contains(log.Text(), "ERROR : Visible: no visibility set " + std::to_string(number) + "\n"));
         EXPECT_TRUE(Contains(log.Text(), "ERROR : Invisible: no visibility set " + std::to_string(number) + "\n"));
     }
     for (std::int32_t number : {-1, 2, 20}) {
         TestParams create{number};
         TestParams load{number, "list.txt"};
-        EXPECT_EQ(CellOf(ProcVisibleCreate(&create.block)), -1);
-        EXPECT_EQ(CellOf(ProcVisibleLoad(&load.block)), -1);
+        EXPECT_EQ(CellOf(ProcVisibleCreate(ctx, &create.block)), -1);
+        EXPECT_EQ(CellOf(ProcVisibleLoad(ctx, &load.block)), -1);
         EXPECT_TRUE(Contains(log.Text(), "ERROR : VisibleLoad: no scene " + std::to_string(number) + " is loaded\n"));
     }
-    EXPECT_EQ(gVisibilitySets.count, 1);
+    EXPECT_EQ(show->visibility->count, 1);
     EXPECT_EQ(ItemsOf(set), Items{1});
-    for (const Scene* s : {&gScenes.scenes[0], &gScenes.scenes[1]})
+    for (const Scene* s : {&show->scenes->scenes[0], &show->scenes->scenes[1]})
         for (const SceneCamera& camera : s->cameras) {
             EXPECT_EQ(camera.visibleSet, -1);
             EXPECT_EQ(camera.shadowSet, -1);
@@ -291,14 +286,14 @@ TEST_F(VisibilityTest, TestLogsTheFirstObjectOfTheCamerasVisibleSet)
         scene.cameras[1].visibleSet = c.visibleSet;
         LogCapture log;
         TestParams p{1, empty};
-        EXPECT_EQ(ProcTest(&p.block), nullptr);
+        EXPECT_EQ(ProcTest(ctx, &p.block), nullptr);
         EXPECT_EQ(log.Text(), c.logged);
     }
     // The camera sees later edits of its set.
     Edit(ProcInvisible, set, "C\r\n");
     LogCapture log;
     TestParams p{1, set};
-    ProcTest(&p.block);
+    ProcTest(ctx, &p.block);
     EXPECT_EQ(log.Text(), "CamVisObj0 0 name A\n");
 }
 
@@ -309,24 +304,25 @@ TEST_F(VisibilityTest, AHundredAndFirstSetIsRefused)
         TestParams create{0};
         TestParams load{0, "list.txt"};
         ProcHandler proc = i % 2 ? ProcVisibleCreate : ProcVisibleLoad;
-        EXPECT_EQ(CellOf(proc(i % 2 ? &create.block : &load.block)), i);
+        EXPECT_EQ(CellOf(proc(ctx, i % 2 ? &create.block : &load.block)), i);
     }
     LogCapture log;
     TestParams create{0};
     TestParams load{0, "list.txt"};
-    EXPECT_EQ(CellOf(ProcVisibleCreate(&create.block)), -1);
-    EXPECT_EQ(CellOf(ProcVisibleLoad(&load.block)), -1);
-    EXPECT_EQ(gVisibilitySets.count, kMaxVisibilitySets);
+    EXPECT_EQ(CellOf(ProcVisibleCreate(ctx, &create.block)), -1);
+    EXPECT_EQ(CellOf(ProcVisibleLoad(ctx, &load.block)), -1);
+    EXPECT_EQ(show->visibility->count, kMaxVisibilitySets);
     const std::string text = log.Text();
     EXPECT_TRUE(Contains(text, "ERROR : VisibleCreate: all 100 visibility sets are made\n"));
     EXPECT_TRUE(Contains(text, "ERROR : VisibleLoad: all 100 visibility sets are made\n"));
     EXPECT_FALSE(Contains(text, "VisIndex"));
     EXPECT_FALSE(Contains(text, "Searching"));
 
-    // The sets name scene slots, so emptying the slots drops them too.
-    ResetScenes();
-    EXPECT_EQ(gVisibilitySets.count, 0);
-    EXPECT_EQ(VisibilitySetAt(0), nullptr);
+    // The sets name scene slots, so they go with the show that holds the
+    // slots: a new show has none.
+    show = NewShow();
+    EXPECT_EQ(show->visibility->count, 0);
+    EXPECT_EQ(VisibilitySetAt(*show->visibility, 0), nullptr);
 }
 
 TEST_F(VisibilityTest, RandomListFilesAreReadWithoutHarm)

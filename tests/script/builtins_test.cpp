@@ -28,8 +28,8 @@ TEST_F(ScriptTest, OscillatorsFollowTheShowTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestParams cells(std::span<const std::int32_t>(c.params));
-        gTimeline.showTime = c.t;
-        c.proc(&cells.block);
+        ProcContext ctx{*show, c.t};
+        c.proc(ctx, &cells.block);
         EXPECT_EQ(cells.ints[0], c.expected);
     }
 }
@@ -39,8 +39,8 @@ TEST_F(ScriptTest, OsciFloatRampsDown)
     TestParams cells{0.0f, 1.0f, 0.0f, 0, 1000};
     float previous = 2.0f;
     for (double t : {0.0, 250.0, 500.0, 999.0}) {
-        gTimeline.showTime = t;
-        ProcOsciFloat(&cells.block);
+        ProcContext ctx{*show, t};
+        ProcOsciFloat(ctx, &cells.block);
         EXPECT_LT(cells.floats[0], previous);
         EXPECT_NEAR(cells.floats[0], 1.0 - t / 1000.0, 1e-6);
         previous = cells.floats[0];
@@ -49,55 +49,52 @@ TEST_F(ScriptTest, OsciFloatRampsDown)
 
 TEST_F(ScriptTest, ArithmeticAndCells)
 {
-    ASSERT_EQ(Compile(".init\na = int(6)\nb = int(7)\nbits = int(2.5)\nf = float(2.5)\n"
+    ASSERT_TRUE(Compile(".init\na = int(6)\nb = int(7)\nbits = int(2.5)\nf = float(2.5)\n"
                       "mul(a, a, b)\nadd(b, a, a)\nsub(a, a, b)\n"
-                      "big = int(2147483647)\nadd(big, big, 1)\n"),
-              0)
+                      "big = int(2147483647)\nadd(big, big, 1)\n"))
         << LogText();
-    auto value = [](int i) { return *static_cast<std::int32_t*>(gScript.variables[i]->storage); };
+    auto value = [this](int i) { return *static_cast<std::int32_t*>(show->script.variables[i]->storage); };
     EXPECT_EQ(value(0), 42 - 84);  // a = 6*7, b = 42+42, a = 42-84
     EXPECT_EQ(value(1), 84);
     float bits;
-    std::memcpy(&bits, gScript.variables[2]->storage, 4);
+    std::memcpy(&bits, show->script.variables[2]->storage, 4);
     EXPECT_EQ(bits, 2.5f);
-    EXPECT_EQ(*static_cast<float*>(gScript.variables[3]->storage), 2.5f);
-    EXPECT_EQ(gScript.variables[3]->kind, 1);
+    EXPECT_EQ(*static_cast<float*>(show->script.variables[3]->storage), 2.5f);
+    EXPECT_EQ(show->script.variables[3]->kind, 1);
     EXPECT_EQ(value(4), -2147483647 - 1);
 }
 
 TEST_F(ScriptTest, ConfigurationProcedures)
 {
-    ASSERT_EQ(Compile(".init\nInitScr(800, 600, 16, 0)\nMusic(\"tune.ogg\")\nWind(3000)\n"
-                      "AnchorAdd(200)\nAnchorAdd(100, 5)\nAnchorAdd(100, 7)\n"),
-              0);
+    ASSERT_TRUE(Compile(".init\nInitScr(800, 600, 16, 0)\nMusic(\"tune.ogg\")\nWind(3000)\n"
+                      "AnchorAdd(200)\nAnchorAdd(100, 5)\nAnchorAdd(100, 7)\n"));
     EXPECT_EQ(gDisplay.displayWidth, 800);
     EXPECT_EQ(gDisplay.displayHeight, 600);
     EXPECT_EQ(gDisplay.displayDepth, 16);
     EXPECT_EQ(gDisplay.fullScreen, 0);
-    EXPECT_TRUE(gMusicSettings.enabled);
-    EXPECT_EQ(gMusicSettings.fileName, "tune.ogg");
-    EXPECT_EQ(gMusicSettings.volume, 50);
-    EXPECT_EQ(gMusicSettings.startPosition, 2646000);
-    EXPECT_DOUBLE_EQ(gMusicSettings.startSeconds, 30.0);
-    ASSERT_EQ(gMusicSettings.anchors.size(), 3u);
-    EXPECT_EQ(gMusicSettings.anchors[0].position, 7);  // equal times: the newer goes first
-    EXPECT_EQ(gMusicSettings.anchors[1].position, 5);
-    EXPECT_EQ(gMusicSettings.anchors[2].position, 176400);
+    EXPECT_TRUE(show->music->enabled);
+    EXPECT_EQ(show->music->fileName, "tune.ogg");
+    EXPECT_EQ(show->music->volume, 50);
+    EXPECT_EQ(show->music->startPosition, 2646000);
+    EXPECT_DOUBLE_EQ(show->music->startSeconds, 30.0);
+    ASSERT_EQ(show->music->anchors.size(), 3u);
+    EXPECT_EQ(show->music->anchors[0].position, 7);  // equal times: the newer goes first
+    EXPECT_EQ(show->music->anchors[1].position, 5);
+    EXPECT_EQ(show->music->anchors[2].position, 176400);
 
     SetUp();
-    ASSERT_EQ(Compile(".init\nMusic(\"a.mp3\", 80)\nWind(100, 1234)\n"), 0);
-    EXPECT_EQ(gMusicSettings.volume, 80);
-    EXPECT_EQ(gMusicSettings.startPosition, 1234);
+    ASSERT_TRUE(Compile(".init\nMusic(\"a.mp3\", 80)\nWind(100, 1234)\n"));
+    EXPECT_EQ(show->music->volume, 80);
+    EXPECT_EQ(show->music->startPosition, 1234);
 }
 
 TEST_F(ScriptTest, OscillatorFeedsLaterCallOfTheSameFrame)
 {
-    ASSERT_EQ(Compile(".init\nx = int(0)\ny = int(0)\n.code\n"
-                      "0;1000;add(y, x, 1)\n0;1000;OsciLine(x, 0, 100, BEGIN, END) [1]\n"),
-              0);
-    ASSERT_EQ(BuildTimeline(), 1);
-    RunTimeline(500);
-    EXPECT_EQ(*static_cast<std::int32_t*>(gScript.variables[1]->storage), 51);
+    ASSERT_TRUE(Compile(".init\nx = int(0)\ny = int(0)\n.code\n"
+                      "0;1000;add(y, x, 1)\n0;1000;OsciLine(x, 0, 100, BEGIN, END) [1]\n"));
+    ASSERT_EQ(BuildTimeline(*show), 1);
+    RunTimeline(*show, 500);
+    EXPECT_EQ(*static_cast<std::int32_t*>(show->script.variables[1]->storage), 51);
 }
 
 }  // namespace

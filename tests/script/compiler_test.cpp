@@ -48,7 +48,7 @@ TEST_F(ScriptTest, EveryErrorReportsItsLineAndMessage)
     for (const ErrorCase& c : kErrors) {
         SCOPED_TRACE(c.script);
         SetUp();
-        EXPECT_EQ(Compile(c.script), -1);
+        EXPECT_FALSE(Compile(c.script));
         std::string expected = " at line " + std::to_string(c.line) + c.message;
         EXPECT_NE(LogText().find(expected), std::string::npos) << LogText();
         EXPECT_EQ(LogText().find("compilation DONE!"), std::string::npos);
@@ -63,12 +63,13 @@ TEST_F(ScriptTest, ParseOnlyPassFindsEveryErrorAtItsLine)
     for (const ErrorCase& c : kErrors) {
         SCOPED_TRACE(c.script);
         SetUp();
-        ASSERT_EQ(Compile(c.script), -1);
-        const std::string report = "script.txt:" + std::to_string(gCompiler.lastErrorLine) + ": " + gCompiler.lastError;
-        EXPECT_EQ(gCompiler.lastErrorLine, c.line);
+        ASSERT_FALSE(Compile(c.script));
+        const std::string report =
+            "script.txt:" + std::to_string(show->compiler.lastErrorLine) + ": " + show->compiler.lastError;
+        EXPECT_EQ(show->compiler.lastErrorLine, c.line);
         SetUp();
         std::string error;
-        EXPECT_FALSE(CheckScript("script.txt", error));
+        EXPECT_FALSE(CheckScript(*show, "script.txt", error));
         EXPECT_EQ(error, report);
     }
 }
@@ -90,7 +91,7 @@ TEST_F(ScriptTest, AnUnknownProcedureNamesTheNearestOneOnTheNextLine)
         SCOPED_TRACE(c.script);
         SetUp();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Compile(c.script), -1);
+        EXPECT_FALSE(Compile(c.script));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
         // The log keeps the show format's report alone.
         EXPECT_NE(LogText().find("Unknow procedure"), std::string::npos) << LogText();
@@ -118,9 +119,9 @@ TEST_F(ScriptTest, LimitsAreRejectedNotTruncated)
         SCOPED_TRACE(c.script);
         SetUp();
         if (!c.message) {
-            EXPECT_EQ(Compile(c.script), 0) << LogText();
+            EXPECT_TRUE(Compile(c.script)) << LogText();
         } else {
-            EXPECT_EQ(Compile(c.script), -1);
+            EXPECT_FALSE(Compile(c.script));
             EXPECT_NE(LogText().find(std::string(" at line 2") + c.message), std::string::npos) << LogText();
         }
     }
@@ -130,32 +131,31 @@ TEST_F(ScriptTest, TableCapacitiesAreChecked)
 {
     std::string vars = ".init\n";
     for (int i = 0; i < 1024; ++i) vars += "v = int(1)\n";
-    EXPECT_EQ(Compile(vars), 0);
+    EXPECT_TRUE(Compile(vars));
     SetUp();
-    EXPECT_EQ(Compile(vars + "w = int(2)\n"), -1);
+    EXPECT_FALSE(Compile(vars + "w = int(2)\n"));
     EXPECT_NE(LogText().find(" at line 1026 : Too many variables (at most 1024)\n"), std::string::npos);
 
     SetUp();
     std::string calls = ".code\n";
     for (int i = 0; i < 1023; ++i) calls += "0;1;nothing()\n";
-    EXPECT_EQ(Compile(calls), 0);
+    EXPECT_TRUE(Compile(calls));
     SetUp();
-    EXPECT_EQ(Compile(calls + "0;1;nothing()\n"), -1);
+    EXPECT_FALSE(Compile(calls + "0;1;nothing()\n"));
     EXPECT_NE(LogText().find(" at line 1025 : Too many timed calls (at most 1023)\n"), std::string::npos);
 }
 
 TEST_F(ScriptTest, MissingScriptIsReportedAtLineZero)
 {
-    EXPECT_EQ(CompileScript("script.txt"), -1);
+    EXPECT_FALSE(CompileScript(*show, "script.txt"));
     EXPECT_NE(LogText().find(" at line 0 Cannot open input file.\n"), std::string::npos);
 }
 
 TEST_F(ScriptTest, OrderNumbersAndDefaults)
 {
-    ASSERT_EQ(Compile(".code\n0;100;nothing() [5]\n0;100;nothing() 5\n0;100;nothing()\n"
-                      "0;100;nothing() [-3]\n0;100;nothing() # [7]\n"),
-              0);
-    ASSERT_EQ(gScript.calls.size(), 5u);
+    ASSERT_TRUE(Compile(".code\n0;100;nothing() [5]\n0;100;nothing() 5\n0;100;nothing()\n"
+                      "0;100;nothing() [-3]\n0;100;nothing() # [7]\n"));
+    ASSERT_EQ(show->script.calls.size(), 5u);
     EXPECT_EQ(Call(0).order, 5);
     EXPECT_EQ(Call(1).order, 5);
     EXPECT_EQ(Call(2).order, 32767);
@@ -167,13 +167,12 @@ TEST_F(ScriptTest, OrderNumbersAndDefaults)
 
 TEST_F(ScriptTest, BeginAndEndChainCalls)
 {
-    ASSERT_EQ(Compile(".init\nbefore = int(BEGIN)\n.code\n"
+    ASSERT_TRUE(Compile(".init\nbefore = int(BEGIN)\n.code\n"
                       "100;200;nothing(BEGIN, END)\n"
                       "END;END+500;nothing(BEGIN END-1)\n"
                       "BEGIN;BEGIN+10;nothing()\n"
-                      ".init\nafter = int(END)\n"),
-              0);
-    EXPECT_EQ(*static_cast<std::int32_t*>(gScript.variables[0]->storage), -1);
+                      ".init\nafter = int(END)\n"));
+    EXPECT_EQ(*static_cast<std::int32_t*>(show->script.variables[0]->storage), -1);
     EXPECT_EQ(Call(0).start, 100);
     EXPECT_EQ(Call(0).end, 200);
     EXPECT_EQ(IntParam(Call(0), 0), 100);
@@ -184,14 +183,13 @@ TEST_F(ScriptTest, BeginAndEndChainCalls)
     EXPECT_EQ(IntParam(Call(1), 1), 699);
     EXPECT_EQ(Call(2).start, 200);
     EXPECT_EQ(Call(2).end, 210);
-    EXPECT_EQ(*static_cast<std::int32_t*>(gScript.variables[1]->storage), 210);
+    EXPECT_EQ(*static_cast<std::int32_t*>(show->script.variables[1]->storage), 210);
 }
 
 TEST_F(ScriptTest, ParameterKinds)
 {
-    ASSERT_EQ(Compile(".init\nlevel = float(0.5)\n.code\n"
-                      "0;1;nothing(1 2, -7 -1.25 \"a b\" level)\n"),
-              0);
+    ASSERT_TRUE(Compile(".init\nlevel = float(0.5)\n.code\n"
+                      "0;1;nothing(1 2, -7 -1.25 \"a b\" level)\n"));
     const ProcCall& call = Call(0);
     ASSERT_EQ(call.paramCount, 6);
     EXPECT_EQ(IntParam(call, 0), 1);
@@ -199,7 +197,7 @@ TEST_F(ScriptTest, ParameterKinds)
     EXPECT_EQ(IntParam(call, 2), -7);
     EXPECT_EQ(*static_cast<float*>(call.params[3]), -1.25f);
     EXPECT_STREQ(static_cast<char*>(call.params[4]), "a b");
-    EXPECT_EQ(call.params[5], gScript.variables[0]->storage);
+    EXPECT_EQ(call.params[5], show->script.variables[0]->storage);
     EXPECT_EQ(call.params[6], nullptr);
 }
 
@@ -207,14 +205,13 @@ TEST_F(ScriptTest, VariablesAndParts)
 {
     // Headers in any order, statements after a header name, duplicate names,
     // a variable declared with a procedure that returns nothing.
-    ASSERT_EQ(Compile(".init a = int(1)\n.code\n0;a;nothing()\n.init\na = int(2)\nv = Clear()\n"
-                      ".code\n0;a+a;nothing()\n.end\nthis line is never read (\n"),
-              0);
-    ASSERT_EQ(gScript.variables.size(), 3u);
-    EXPECT_EQ(FindVariable("a"), 0);
-    EXPECT_EQ(*static_cast<std::int32_t*>(gScript.variables[1]->storage), 2);
-    EXPECT_EQ(gScript.variables[2]->kind, 13);
-    EXPECT_EQ(gScript.variables[2]->storage, nullptr);
+    ASSERT_TRUE(Compile(".init a = int(1)\n.code\n0;a;nothing()\n.init\na = int(2)\nv = Clear()\n"
+                      ".code\n0;a+a;nothing()\n.end\nthis line is never read (\n"));
+    ASSERT_EQ(show->script.variables.size(), 3u);
+    EXPECT_EQ(FindVariable(show->script, "a"), 0);
+    EXPECT_EQ(*static_cast<std::int32_t*>(show->script.variables[1]->storage), 2);
+    EXPECT_EQ(show->script.variables[2]->kind, 13);
+    EXPECT_EQ(show->script.variables[2]->storage, nullptr);
     EXPECT_EQ(Call(0).end, 1);
     EXPECT_EQ(Call(1).end, 2);
     EXPECT_NE(LogText().find("compilation DONE!\n"), std::string::npos);
@@ -222,12 +219,12 @@ TEST_F(ScriptTest, VariablesAndParts)
 
 TEST_F(ScriptTest, ProcedureTable)
 {
-    EXPECT_EQ(gScript.procedures.size(), 68u);
+    EXPECT_EQ(show->script.procedures.size(), 68u);
     EXPECT_NE(LogText().find("procedures initialized : 68\n"), std::string::npos);
-    EXPECT_EQ(FindProcedure("int"), 0);
-    EXPECT_EQ(FindProcedure("Int"), -1);
-    EXPECT_EQ(FindProcedure("Clear"), 13);
-    EXPECT_EQ(FindProcedure("Test"), 67);
+    EXPECT_EQ(FindProcedure(show->script, "int"), 0);
+    EXPECT_EQ(FindProcedure(show->script, "Int"), -1);
+    EXPECT_EQ(FindProcedure(show->script, "Clear"), 13);
+    EXPECT_EQ(FindProcedure(show->script, "Test"), 67);
 }
 
 }  // namespace
@@ -238,7 +235,7 @@ namespace {
 // variable stays inside the cell and finds a terminator.
 TEST_F(ScriptTest, EveryCellReadsAsATerminatedString)
 {
-    ASSERT_EQ(Compile(".init\nv = int(1094795585)\n.code\n0;1;nothing(v, 1094795585, 2.5, \"ab\")\n"), 0);
+    ASSERT_TRUE(Compile(".init\nv = int(1094795585)\n.code\n0;1;nothing(v, 1094795585, 2.5, \"ab\")\n"));
     for (int slot = 0; slot < 4; ++slot) {
         const char* text = static_cast<const char*>(Call(0).params[slot]);
         EXPECT_LT(strnlen(text, kCellSize), kCellSize) << slot;

@@ -87,12 +87,12 @@ TEST_F(ScriptTest, SuspectLinesCompileWithOneWarningOnStandardError)
         SCOPED_TRACE(c.script);
         SetUp();
         testing::internal::CaptureStderr();
-        int result = Compile(kDeclarations + c.script);
+        bool compiled = Compile(kDeclarations + c.script);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(result, 0) << err;
-        ASSERT_EQ(gCompiler.warnings.size(), 1u) << err;
-        EXPECT_EQ(gCompiler.warnings[0].line, c.line);
-        EXPECT_EQ(gCompiler.warnings[0].message, c.message);
+        EXPECT_TRUE(compiled) << err;
+        ASSERT_EQ(show->compiler.warnings.size(), 1u) << err;
+        EXPECT_EQ(show->compiler.warnings[0].line, c.line);
+        EXPECT_EQ(show->compiler.warnings[0].message, c.message);
         EXPECT_EQ(err, "script.txt:" + std::to_string(c.line) + ": warning: " + c.message + "\n");
         EXPECT_NE(LogText().find("compilation DONE!\n"), std::string::npos);
         EXPECT_EQ(LogText().find("warning"), std::string::npos) << LogText();
@@ -104,24 +104,23 @@ TEST_F(ScriptTest, SuspectLinesCompileWithOneWarningOnStandardError)
 TEST_F(ScriptTest, WarnedCallsRunAsBefore)
 {
     testing::internal::CaptureStderr();
-    ASSERT_EQ(Compile(".init\nx = int(0)\n.code\n"
+    ASSERT_TRUE(Compile(".init\nx = int(0)\n.code\n"
                       "0;100;add(x, 2, 3, 4) [first]\n"
                       "0;100;OsciLine(7, 0, 100, BEGIN, END) [-]\n"
-                      "300;200;add(x, 9, 9)\n"),
-              0);
+                      "300;200;add(x, 9, 9)\n"));
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(gCompiler.warnings.size(), 5u);
-    ASSERT_EQ(gScript.calls.size(), 3u);
+    ASSERT_EQ(show->compiler.warnings.size(), 5u);
+    ASSERT_EQ(show->script.calls.size(), 3u);
     EXPECT_EQ(Call(0).paramCount, 4);
     EXPECT_EQ(Call(0).order, 32767);
     EXPECT_EQ(Call(1).order, 0);
-    ASSERT_EQ(BuildTimeline(), 1);
-    const auto& x = *static_cast<std::int32_t*>(gScript.variables[0]->storage);
-    EXPECT_EQ(RunTimeline(50.0), 1);
+    ASSERT_EQ(BuildTimeline(*show), 1);
+    const auto& x = *static_cast<std::int32_t*>(show->script.variables[0]->storage);
+    EXPECT_EQ(RunTimeline(*show, 50.0), 1);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(IntParam(Call(1), 0), 50);  // the literal's own cell took the write
     // 300;200 still bounds the timeline, but no part holds the call.
-    EXPECT_EQ(RunTimeline(250.0), 1);
+    EXPECT_EQ(RunTimeline(*show, 250.0), 1);
     EXPECT_EQ(x, 5);
 }
 
@@ -130,7 +129,7 @@ TEST_F(ScriptTest, SuitableParametersGiveNoWarning)
 {
     WritePicture(dir);
     testing::internal::CaptureStderr();
-    ASSERT_EQ(Compile(kDeclarations +
+    ASSERT_TRUE(Compile(kDeclarations +
                       "InitScr(640, 480, 32, 0)\n"
                       "Music(\"tune.wav\")\n"
                       "Wind(n, 0)\n"
@@ -149,11 +148,10 @@ TEST_F(ScriptTest, SuitableParametersGiveNoWarning)
                       "0;100;TexPlaneShow(picture, 100, 100, n)\n"
                       "0;100;SetCamView(scene, cam)\n"
                       "END;END+n;PlaneFade(BEGIN, END, 0, 100)\n"
-                      "0;100;mul(n, n, n)\n"),
-              0);
+                      "0;100;mul(n, n, n)\n"));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("script.txt:"), std::string::npos) << err;
-    EXPECT_TRUE(gCompiler.warnings.empty());
+    EXPECT_TRUE(show->compiler.warnings.empty());
 }
 
 // A script with several warnings and then an error: the warnings of the lines
@@ -161,16 +159,17 @@ TEST_F(ScriptTest, SuitableParametersGiveNoWarning)
 TEST_F(ScriptTest, WarningsAreKeptInLineOrderUntilAnError)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Compile(".code\n0;1;Clear(1)\n5;1;nothing()\n0;1;Clear(2) [x]\n0;1;Clear(3, y)\n"), -1);
+    EXPECT_FALSE(Compile(".code\n0;1;Clear(1)\n5;1;nothing()\n0;1;Clear(2) [x]\n0;1;Clear(3, y)\n"));
     std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(gCompiler.warnings.size(), 4u);
-    EXPECT_EQ(gCompiler.warnings[0].line, 2);
-    EXPECT_EQ(gCompiler.warnings[1].line, 3);
-    EXPECT_EQ(gCompiler.warnings[2].line, 4);
-    EXPECT_EQ(gCompiler.warnings[3].line, 4);
+    ASSERT_EQ(show->compiler.warnings.size(), 4u);
+    EXPECT_EQ(show->compiler.warnings[0].line, 2);
+    EXPECT_EQ(show->compiler.warnings[1].line, 3);
+    EXPECT_EQ(show->compiler.warnings[2].line, 4);
+    EXPECT_EQ(show->compiler.warnings[3].line, 4);
     EXPECT_NE(err.find("script.txt:5: unknow variable 'y'\n"), std::string::npos) << err;
-    ResetCompiler();
-    EXPECT_TRUE(gCompiler.warnings.empty());
+    // A new show starts without them.
+    SetUp();
+    EXPECT_TRUE(show->compiler.warnings.empty());
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ TEST_F(ScriptTest, TableHoldsEveryNameInOrderWithItsCount)
     const std::vector<ProcedureInfo>& list = ProcedureList();
     ASSERT_EQ(std::size(kTable), 68u);
     ASSERT_EQ(list.size(), std::size(kTable));
-    ASSERT_EQ(gScript.procedures.size(), std::size(kTable));
+    ASSERT_EQ(show->script.procedures.size(), std::size(kTable));
     for (std::size_t i = 0; i < std::size(kTable); ++i) {
         SCOPED_TRACE(kTable[i].name);
         EXPECT_STREQ(list[i].name, kTable[i].name);
-        EXPECT_STREQ(gScript.procedures[i].name, kTable[i].name);
-        EXPECT_EQ(gScript.procedures[i].minParams, kTable[i].needed);
+        EXPECT_STREQ(show->script.procedures[i].name, kTable[i].name);
+        EXPECT_EQ(show->script.procedures[i].minParams, kTable[i].needed);
         EXPECT_EQ(list[i].neededParams, kTable[i].needed);
         // Every needed parameter is described; the rest are optional ones.
         EXPECT_GE(static_cast<int>(list[i].params.size()), list[i].neededParams);
@@ -57,15 +57,15 @@ TEST_F(ScriptTest, TableHoldsEveryNameInOrderWithItsCount)
 TEST_F(ScriptTest, UnboundProcedureLogsAndShortCallFails)
 {
     // The table alone, as before any subsystem binds its procedures.
-    RegisterAllProcedures();
-    ASSERT_EQ(Compile(".init\nPrepareGoToHell(10, 20)\n"), 0) << LogText();
+    RegisterAllProcedures(show->script);
+    ASSERT_TRUE(Compile(".init\nPrepareGoToHell(10, 20)\n")) << LogText();
     EXPECT_NE(LogText().find("PrepareGoToHell: not available yet\n"), std::string::npos);
 
     SetUp();
-    RegisterAllProcedures();
-    EXPECT_EQ(Compile(".init\nPrepareGoToHell(10)\n"), -1);
+    RegisterAllProcedures(show->script);
+    EXPECT_FALSE(Compile(".init\nPrepareGoToHell(10)\n"));
     EXPECT_NE(LogText().find(" : Procedure 'PrepareGoToHell' needs 2 parameters but got 1\n"), std::string::npos);
-    EXPECT_FALSE(BindProcedure("NoSuchProcedure", ProcNothing));
+    EXPECT_FALSE(BindProcedure(show->script, "NoSuchProcedure", ProcNothing));
 }
 
 // A bind whose name is misspelt binds nothing: the procedure it meant stays
@@ -73,18 +73,18 @@ TEST_F(ScriptTest, UnboundProcedureLogsAndShortCallFails)
 // (tests/runtime) catches.
 TEST_F(ScriptTest, AMisspeltBindLeavesItsProcedureUnbound)
 {
-    RegisterAllProcedures();
-    auto unbound = [](std::string_view name) {
-        std::vector<std::string_view> names = UnboundProcedures();
+    RegisterAllProcedures(show->script);
+    auto unbound = [this](std::string_view name) {
+        std::vector<std::string_view> names = UnboundProcedures(show->script);
         return std::find(names.begin(), names.end(), name) != names.end();
     };
     // The script's own built-ins are bound by the table itself.
     EXPECT_FALSE(unbound("add"));
     EXPECT_FALSE(unbound("int"));
     EXPECT_TRUE(unbound("PrepareGoToHell"));
-    EXPECT_FALSE(BindProcedure("PrepareGoToHel", ProcNothing));
+    EXPECT_FALSE(BindProcedure(show->script, "PrepareGoToHel", ProcNothing));
     EXPECT_TRUE(unbound("PrepareGoToHell"));
-    EXPECT_TRUE(BindProcedure("PrepareGoToHell", ProcNothing));
+    EXPECT_TRUE(BindProcedure(show->script, "PrepareGoToHell", ProcNothing));
     EXPECT_FALSE(unbound("PrepareGoToHell"));
 }
 

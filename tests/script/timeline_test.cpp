@@ -4,11 +4,14 @@
 
 namespace {
 
-// A procedure that records its first parameter each time it runs.
+// A procedure that records its first parameter and the show time it is
+// given each time it runs.
 std::vector<int> gRan;
-void* Record(ParamBlock* p)
+double gRanAt = -1.0;
+void* Record(ProcContext& ctx, ParamBlock* p)
 {
     gRan.push_back(*static_cast<std::int32_t*>((*p)[0]));
+    gRanAt = ctx.time;
     return nullptr;
 }
 
@@ -17,19 +20,19 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        RegisterProcedure("Rec", Record, 1);
+        RegisterProcedure(show->script, "Rec", Record, 1);
         gRan.clear();
     }
     std::vector<int> RunAt(double t, int expectedResult = 1)
     {
         gRan.clear();
-        EXPECT_EQ(RunTimeline(t), expectedResult) << "at " << t;
+        EXPECT_EQ(RunTimeline(*show, t), expectedResult) << "at " << t;
         return gRan;
     }
     void Build(const std::string& code)
     {
-        ASSERT_EQ(Compile(".code\n" + code), 0) << LogText();
-        ASSERT_EQ(BuildTimeline(), 1);
+        ASSERT_TRUE(Compile(".code\n" + code)) << LogText();
+        ASSERT_EQ(BuildTimeline(*show), 1);
     }
 };
 
@@ -38,7 +41,7 @@ using Calls = std::vector<int>;
 TEST_F(TimelineTest, NoCallsMeansNoPart)
 {
     Build("");
-    EXPECT_TRUE(gTimeline.parts.empty());
+    EXPECT_TRUE(show->timeline.parts.empty());
     RunAt(0, 0);
     EXPECT_NE(LogText().find("Parts = 0\n"), std::string::npos);
 }
@@ -46,26 +49,26 @@ TEST_F(TimelineTest, NoCallsMeansNoPart)
 TEST_F(TimelineTest, SingleCall)
 {
     Build("100;200;Rec(1)\n");
-    ASSERT_EQ(gTimeline.parts.size(), 2u);
-    EXPECT_EQ(gTimeline.parts[0]->callCount, 0);
+    ASSERT_EQ(show->timeline.parts.size(), 2u);
+    EXPECT_EQ(show->timeline.parts[0]->callCount, 0);
     EXPECT_EQ(RunAt(50), Calls{});
     EXPECT_EQ(RunAt(150), Calls{1});
     EXPECT_EQ(RunAt(199.99), Calls{1});
+    EXPECT_DOUBLE_EQ(gRanAt, 199.99);  // the frame's own time, not the part's start
     EXPECT_EQ(RunAt(200, 0), Calls{});
-    EXPECT_DOUBLE_EQ(gTimeline.showTime, 200.0);
 }
 
 TEST_F(TimelineTest, NestedCallsAndBackwardsTime)
 {
     Build("0;300;Rec(1)\n100;200;Rec(2)\n");
-    ASSERT_EQ(gTimeline.parts.size(), 3u);
-    EXPECT_EQ(gTimeline.parts[0]->end, 100);
-    EXPECT_EQ(gTimeline.parts[1]->end, 200);
-    EXPECT_EQ(gTimeline.parts[2]->end, 300);
+    ASSERT_EQ(show->timeline.parts.size(), 3u);
+    EXPECT_EQ(show->timeline.parts[0]->end, 100);
+    EXPECT_EQ(show->timeline.parts[1]->end, 200);
+    EXPECT_EQ(show->timeline.parts[2]->end, 300);
     EXPECT_EQ(RunAt(50), Calls{1});
     EXPECT_EQ(RunAt(250), Calls{1});
     EXPECT_EQ(RunAt(150), (Calls{1, 2}));
-    EXPECT_EQ(gTimeline.activePart, 1);
+    EXPECT_EQ(show->timeline.activePart, 1);
     EXPECT_EQ(RunAt(-10), Calls{1});  // before the first part: the first part
     EXPECT_EQ(RunAt(1000, 0), Calls{});
     EXPECT_EQ(RunAt(120), (Calls{1, 2}));
@@ -80,7 +83,7 @@ TEST_F(TimelineTest, OrderTiesAreNotStable)
 TEST_F(TimelineTest, CallsThatNeverRunAndNegativeStarts)
 {
     Build("100;100;Rec(1)\n300;200;Rec(2)\n0-50;50;Rec(3)\n");
-    EXPECT_EQ(gTimeline.firstStart, -50);
+    EXPECT_EQ(show->timeline.firstStart, -50);
     for (double t : {-50.0, 0.0, 49.0}) EXPECT_EQ(RunAt(t), Calls{3});
     for (double t : {50.0, 100.0, 150.0, 250.0}) EXPECT_EQ(RunAt(t), Calls{});
     RunAt(300, 0);
@@ -90,8 +93,8 @@ TEST_F(TimelineTest, TooManyCallsInOnePartIsRefused)
 {
     std::string code;
     for (int i = 0; i < 65; ++i) code += "0;10;Rec(1)\n";
-    ASSERT_EQ(Compile(".code\n" + code), 0);
-    EXPECT_EQ(BuildTimeline(), 0);
+    ASSERT_TRUE(Compile(".code\n" + code));
+    EXPECT_EQ(BuildTimeline(*show), 0);
     EXPECT_NE(LogText().find("ERROR : more than 64 calls run at show time 0\n"), std::string::npos);
 }
 
@@ -109,9 +112,9 @@ TEST_F(TimelineTest, MoreThan1024PartsIsRefused)
         std::string code;
         for (int k = 0; k < c.calls; ++k) code += std::to_string(2 * k) + ";" + std::to_string(2 * k + 1) + ";Rec(1)\n";
         if (c.extra) code += std::to_string(2 * c.calls - 1) + ";" + std::to_string(2 * c.calls) + ";Rec(2)\n";
-        ASSERT_EQ(Compile(".code\n" + code), 0);
-        EXPECT_EQ(BuildTimeline(), c.parts ? 1 : 0) << c.calls;
-        EXPECT_EQ(gTimeline.parts.size(), c.parts) << c.calls;
+        ASSERT_TRUE(Compile(".code\n" + code));
+        EXPECT_EQ(BuildTimeline(*show), c.parts ? 1 : 0) << c.calls;
+        EXPECT_EQ(show->timeline.parts.size(), c.parts) << c.calls;
     }
     EXPECT_NE(LogText().find("ERROR : the script needs more than 1024 timeline parts\n"), std::string::npos);
 }

@@ -3,9 +3,9 @@
 // size, pictures laid over the frame keep black edges, the clouds repeat
 // sideways, the music decodes through the recorder's decoder to 80 seconds
 // of stereo with every section heard, and every run writes the same bytes.
-#include "datalib/datalib.h"
 #include "media/music_decoder.h"
 #include "media/textures.h"
+#include "player/run.h"
 #include "support/log_capture.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -49,28 +49,28 @@ std::set<std::string> NamesIn(const fs::path& folder)
     return names;
 }
 
-// Pictures read through the texture table from the current folder.
+// Pictures read through a texture table of the fixture's from the current
+// folder.
 class ShowTextures : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetTextures();
-        ResetDataLib();
+        ResetRun();
         RunResult run = Generate(MIRAVELD_SHOW_TEXTURES, show.Path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
     }
-    void TearDown() override { ResetTextures(); }
 
     const TextureEntry& Load(const std::string& name)
     {
-        const TextureEntry* entry = TextureAt(AcquireTexture(name));
+        const TextureEntry* entry = TextureAt(textures, AcquireTexture(textures, name));
         EXPECT_NE(entry, nullptr) << name;
         return *entry;
     }
 
     TempDir show{true};
+    TextureTable textures;
 };
 
 // The brightest channel of the pixel at (x, y), y = 0 at the bottom row.

@@ -5,7 +5,9 @@
 #include <array>
 #include <functional>
 
+struct TextureTable;
+
 // Adds a `size` x `size` RGB picture whose pixel (x, y), y = 0 at the bottom,
 // is `colour(x, y)`, uploads it (needs a current GL context) and returns its
-// index in the texture table.
-int AddTestPicture(int size, const std::function<std::array<int, 3>(int x, int y)>& colour);
+// index in `textures`.
+int AddTestPicture(TextureTable& textures, int size, const std::function<std::array<int, 3>(int x, int y)>& colour);

@@ -99,15 +99,16 @@ TEST(RarTools, PackNamesEntriesLikeMsDosArchivers)
 
     std::FILE* file = std::fopen(archive.c_str(), "rb");
     ASSERT_TRUE(file);
-    ASSERT_TRUE(RarOpenArchive(file, "", false));
+    RarReaderState reader;
+    ASSERT_TRUE(RarOpenArchive(reader, file, "", false));
     std::vector<std::string> names;
     RarEntry entry;
-    while (RarNextBlock(entry) == RarBlock::File) {
+    while (RarNextBlock(reader, entry) == RarBlock::File) {
         names.push_back(entry.name);
         EXPECT_EQ(entry.hostOs, 0);
         EXPECT_EQ(entry.unpackVersion, 20);
     }
-    RarCloseArchive();
+    RarCloseArchive(reader);
     std::fclose(file);
     // In the order given; a folder's files sorted by name, relative to it.
     EXPECT_EQ(names, (std::vector<std::string>{"loose.txt", "C.txt", "a\\y\\x.txt", "a\\z.txt", "b.txt"}));

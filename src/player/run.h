@@ -1,9 +1,16 @@
-// The player's state, one record per concern: the input state (written from
-// the platform's events), the show clock, the player's run (command line,
-// record plan, frames captured, output failure, quit request), the font and
-// the preview. The display settings are the platform's record
-// (platform/display_settings.h). Other subsystems read them; only the
-// player writes them.
+// The run: one run of the program, from the command line to the exit code,
+// in one record (Run, below) of the player's concerns: the input state
+// (written from the platform's events), the show clock, the player's own
+// state (command line, record plan, frames captured, output failure, quit
+// request), the font, the preview, the profiler, the recording and the show
+// being played. Three records of the layers below live as long as a run and
+// are reset with it: the display settings (platform/display_settings.h), the
+// data library with its open archive (datalib/datalib.h) and the music
+// playback (media/music.h). Only the player writes to a run.
+//
+// What outlives a run is the process's: the window system and the platform
+// table (platform/), the loaded modules, the log. What a reload replaces is
+// the show's (script/show.h).
 #pragma once
 
 #include "platform/display_settings.h"
@@ -11,11 +18,15 @@
 #include "player/file_watch.h"
 #include "player/options.h"
 #include "player/overlay_drawing.h"
+#include "player/profiler.h"
 #include "player/record_plan.h"
+#include "player/recording.h"
+#include "script/show.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +37,7 @@ struct InputState {
     // is up again: a tap between two frames still counts.
     std::array<std::uint8_t, 256> keyPressed{};
 };
-extern InputState gInput;
 
-extern DemoClock gClock;
 
 // A request to end the run, made where ending at once is not the caller's
 // to do (Cancel in a dialog during `.init`): the compilation stops after the
@@ -52,13 +61,11 @@ struct PlayerState {
     bool timelineOver = false;   // the last frame run was past the show's timed calls
     bool outputFailed = false;   // a frame could not be written: the run fails
 };
-extern PlayerState gPlayer;
 
 struct FontState {
     unsigned int base = 0;  // first of the 96 font display lists, 0 = none
     float advance = 0.0f;   // pixels from one character to the next (the font is monospaced)
 };
-extern FontState gFont;
 
 // The preview (--preview): the show clock paused or running, the HUD, what
 // it says, and the watched files.
@@ -82,11 +89,24 @@ struct PreviewState {
     float framesPerSecond = 0.0f;
     FileWatch watch;                       // --watch
 };
-extern PreviewState gPreview;
 
-// Every record above and the display settings back to their start-up state
-// (tests; nothing may be open).
-void ResetRuntimeState();
+struct Run {
+    PlayerState player;
+    InputState input;
+    DemoClock clock;
+    FontState font;
+    PreviewState preview;
+    ProfilerState profiler;
+    CaptureState capture;
+    std::unique_ptr<Show> show;  // null until the first show is built; a reload replaces it
+};
+extern Run gRun;
+
+// The run and the records of the layers below that live as long as it back
+// to their start-up state: no show, no open archive, no music, no watched
+// files, no profile (a profile under way is dropped unwritten). Nothing may
+// be recording.
+void ResetRun();
 
 // Asks the run to end with `exitCode` (see QuitRequest); a compilation
 // under way stops after the running statement.
