@@ -9,7 +9,7 @@ Run gRun;
 
 void ResetRun()
 {
-    if (gRun.show) MusicStop(*gRun.show->music);
+    if (gRun.show && gRun.show->music) MusicStop(*gRun.show->music);
     ProfilerAbandon();
     StopFileWatch(gRun.preview.watch);
     gRun = Run{};

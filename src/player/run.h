@@ -38,7 +38,6 @@ struct InputState {
     std::array<std::uint8_t, 256> keyPressed{};
 };
 
-
 // A request to end the run, made where ending at once is not the caller's
 // to do (Cancel in a dialog during `.init`): the compilation stops after the
 // statement that made it, and the player ends with its clean-up and this
