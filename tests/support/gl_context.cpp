@@ -10,7 +10,7 @@ bool GLRequired()
     return value && *value && std::string_view(value) != "0";
 }
 
-TestGLContext::TestGLContext(int w, int h) : width(w), height(h)
+TestGLContext::TestGLContext(int w, int h, TestGLProfile profile) : width(w), height(h)
 {
     // Tests never open a window on screen.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -18,7 +18,16 @@ TestGLContext::TestGLContext(int w, int h) : width(w), height(h)
         error = SDL_GetError();
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (profile == TestGLProfile::Es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        // SDL's own defaults, in case an ES context was asked for before.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -7,9 +7,13 @@
 
 struct SDL_Window;
 
+// Desktop: a compatibility context, as the engine's window makes. Es: an
+// OpenGL ES 3.0 context (llvmpipe answers "OpenGL ES 3.2 Mesa").
+enum class TestGLProfile { Desktop, Es };
+
 class TestGLContext {
 public:
-    TestGLContext(int width = 64, int height = 64);
+    TestGLContext(int width = 64, int height = 64, TestGLProfile profile = TestGLProfile::Desktop);
     ~TestGLContext();
     TestGLContext(const TestGLContext&) = delete;
     TestGLContext& operator=(const TestGLContext&) = delete;

@@ -1,0 +1,41 @@
+// Drawing one scene through the GL layer on a backend of its own context,
+// and comparing the frames of the two backends.
+#pragma once
+
+#include "gl/gl.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct LayerFrame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // bottom row first, as GL reads it
+    std::string error;              // why nothing was drawn ("" when drawn)
+    int faults = 0;                 // calls the layer refused
+    GLenum glError = GL_NO_ERROR;
+
+    const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+// A fresh context of `backend` (fails, never skips, when it cannot be
+// made), the layer on it, `scene` drawn, the frame read back through the
+// layer; `check` runs after the read-back while the context lives.
+LayerFrame DrawThroughLayer(gl::Backend backend, int width, int height, const std::function<void()>& scene,
+                            const std::function<void()>& check = {});
+
+struct FrameDifference {
+    double withinTwo = 1.0;  // share of pixels whose every channel is within 2
+    int worst = 0;           // largest channel difference
+    int worstX = -1, worstY = -1;
+    bool outliersIsolated = true;  // no two pixels beyond 2 are neighbours
+};
+FrameDifference CompareFrames(const LayerFrame& a, const LayerFrame& b);
+
+// At least 99.5 % of pixels within 2 levels per channel, the rest isolated
+// and within 48.
+bool FramesMatch(const FrameDifference& d);
+std::string Describe(const FrameDifference& d);
+
+const char* BackendName(gl::Backend backend);
