@@ -3,11 +3,9 @@
 #include "fx/gotohell.h"
 
 #include "common/log.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
@@ -18,16 +16,16 @@ namespace {
 void DrawGoToHellMesh(GoToHellMesh& mesh)
 {
     for (const auto& triangle : mesh.triangles) {
-        glBegin(GL_TRIANGLES);
+        gl::Begin(GL_TRIANGLES);
         for (std::int32_t k : triangle) {
             const Vector3& p = mesh.positions[static_cast<std::size_t>(k)];
             const Vector3& rest = mesh.restPositions[static_cast<std::size_t>(k)];
             // Blue falls off fastest towards the sunken centre: a red cast.
-            glColor3f(1.0f + 0.5f * p.z, 1.0f + 0.75f * p.z, 1.0f + 1.25f * p.z);
-            glTexCoord2f((rest.x + 1.0f) / 2.0f, (rest.y + 1.0f) / 2.0f);
-            glVertex3f(p.x, p.y, p.z);
+            gl::Color3f(1.0f + 0.5f * p.z, 1.0f + 0.75f * p.z, 1.0f + 1.25f * p.z);
+            gl::TexCoord2f((rest.x + 1.0f) / 2.0f, (rest.y + 1.0f) / 2.0f);
+            gl::Vertex3f(p.x, p.y, p.z);
         }
-        glEnd();
+        gl::End();
     }
 }
 
@@ -122,30 +120,30 @@ void* ProcGoToHell(ProcContext& ctx, ParamBlock* params)
     }
     const std::int32_t depth = IntParam(params, 0);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45.0, 1.3333333333333333, 0.01, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glTranslatef(0.0f, 0.0f, -1.5f);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::PushMatrix();
+    gl::LoadIdentity();
+    gl::Perspective(45.0, 1.3333333333333333, 0.01, 100.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::PushMatrix();
+    gl::LoadIdentity();
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_CULL_FACE);
+    gl::Translatef(0.0f, 0.0f, -1.5f);
 
     DeformGoToHellMesh(*ctx.show.goToHell, depth);
     const bool bound = BindTextureIndex(*ctx.show.textures, IntParam(params, 1));
-    glEnable(GL_TEXTURE_2D);
+    gl::Enable(GL_TEXTURE_2D);
     if (bound) DrawGoToHellMesh(*ctx.show.goToHell);
 
-    glDisable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glEnable(GL_DEPTH_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::MatrixMode(GL_TEXTURE);
+    gl::LoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::PopMatrix();
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::PopMatrix();
+    gl::Enable(GL_DEPTH_TEST);
     return nullptr;
 }

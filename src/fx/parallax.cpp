@@ -2,10 +2,9 @@
 // the show time; the textures repeat through GL's default wrap mode.
 #include "fx/parallax.h"
 
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
 
 #include <cstdint>
 
@@ -31,16 +30,16 @@ float LayerOpacity(double time, std::int32_t start, std::int32_t end)
 
 void ScrolledQuad(float w, float h, float d, float u)
 {
-    glBegin(GL_QUADS);
-    glTexCoord2f(1.0f + u, 0.0f);
-    glVertex3f(w, -h, -d);
-    glTexCoord2f(1.0f + u, 1.0f);
-    glVertex3f(w, h, -d);
-    glTexCoord2f(u, 1.0f);
-    glVertex3f(-w, h, -d);
-    glTexCoord2f(u, 0.0f);
-    glVertex3f(-w, -h, -d);
-    glEnd();
+    gl::Begin(GL_QUADS);
+    gl::TexCoord2f(1.0f + u, 0.0f);
+    gl::Vertex3f(w, -h, -d);
+    gl::TexCoord2f(1.0f + u, 1.0f);
+    gl::Vertex3f(w, h, -d);
+    gl::TexCoord2f(u, 1.0f);
+    gl::Vertex3f(-w, h, -d);
+    gl::TexCoord2f(u, 0.0f);
+    gl::Vertex3f(-w, -h, -d);
+    gl::End();
 }
 
 }  // namespace
@@ -53,12 +52,12 @@ void* ProcParallaxScrolling(ProcContext& ctx, ParamBlock* p)
     const float h = IntParam(p, 3) / 100.0f;
     const float d = IntParam(p, 4) / 100.0f;
 
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, a);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl::Enable(GL_BLEND);
+    gl::Color4f(1.0f, 1.0f, 1.0f, a);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (BindTextureIndex(*ctx.show.textures, IntParam(p, 0))) ScrolledQuad(w, h, d, u);
     u *= 0.5f;
     if (BindTextureIndex(*ctx.show.textures, IntParam(p, 1))) ScrolledQuad(w, h, d, u);
-    glDisable(GL_BLEND);
+    gl::Disable(GL_BLEND);
     return nullptr;
 }

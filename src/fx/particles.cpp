@@ -4,13 +4,12 @@
 #include "fx/particles.h"
 
 #include "common/log.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "scene/scene.h"
 #include "scene/scene_log.h"
 #include "scene/scene_params.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -182,23 +181,23 @@ void Square(const Vector3& centre, const Matrix4& billboard, float size)
     // The billboard's first two columns: where the square's x and y axes go.
     const float ux = b[0] * size, uy = b[1] * size, uz = b[2] * size;
     const float vx = b[4] * size, vy = b[5] * size, vz = b[6] * size;
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(centre.x + (ux + vx), centre.y + (uy + vy), centre.z + (uz + vz));
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(centre.x + (ux - vx), centre.y + (uy - vy), centre.z + (uz - vz));
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(centre.x + (-ux + vx), centre.y + (-uy + vy), centre.z + (-uz + vz));
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(centre.x + (-ux - vx), centre.y + (-uy - vy), centre.z + (-uz - vz));
-    glEnd();
+    gl::Begin(GL_TRIANGLE_STRIP);
+    gl::TexCoord2f(1.0f, 1.0f);
+    gl::Vertex3f(centre.x + (ux + vx), centre.y + (uy + vy), centre.z + (uz + vz));
+    gl::TexCoord2f(1.0f, 0.0f);
+    gl::Vertex3f(centre.x + (ux - vx), centre.y + (uy - vy), centre.z + (uz - vz));
+    gl::TexCoord2f(0.0f, 1.0f);
+    gl::Vertex3f(centre.x + (-ux + vx), centre.y + (-uy + vy), centre.z + (-uz + vz));
+    gl::TexCoord2f(0.0f, 0.0f);
+    gl::Vertex3f(centre.x + (-ux - vx), centre.y + (-uy - vy), centre.z + (-uz - vz));
+    gl::End();
 }
 
 void MixColour(const ParticleSystem& system, float f, float alpha)
 {
     const Vector3& n = system.colorNear;
     const Vector3& d = system.colorFar;
-    glColor4f(n.x + (d.x - n.x) * f, n.y + (d.y - n.y) * f, n.z + (d.z - n.z) * f, alpha);
+    gl::Color4f(n.x + (d.x - n.x) * f, n.y + (d.y - n.y) * f, n.z + (d.z - n.z) * f, alpha);
 }
 
 // The projection's rotation and scale without translation or perspective,
@@ -206,7 +205,7 @@ void MixColour(const ParticleSystem& system, float f, float alpha)
 Matrix4 BillboardMatrix()
 {
     Matrix4 projection;
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection.m);
     for (int i : {3, 7, 11, 12, 13, 14}) projection.m[i] = 0.0f;
     projection.m[15] = 1.0f;
     return projection.Transposed();
@@ -364,19 +363,19 @@ void* ProcPSystemRender(ProcContext& ctx, ParamBlock* p)
     if (!system) return nullptr;
     ctx.show.particles->billboard = BillboardMatrix();
 
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::PushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
+    gl::Enable(GL_BLEND);
+    gl::Enable(GL_DEPTH_TEST);
     // Sprites do not hide each other.
-    glDepthMask(GL_FALSE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_ALPHA_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_ALPHA_TEST);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::PushMatrix();
+    gl::LoadIdentity();
 
     const Matrix4& billboard = ctx.show.particles->billboard;
     const bool hasBase = system->baseTexture >= 0;
@@ -392,23 +391,23 @@ void* ProcPSystemRender(ProcContext& ctx, ParamBlock* p)
             // The base pass is drawn unblended: its alpha only matters to
             // what later passes read from the frame.
             const bool bound = BindTextureIndex(*ctx.show.textures, system->baseTexture);
-            glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
             MixColour(*system, 1.0f - f, f);
-            glDisable(GL_BLEND);
+            gl::Disable(GL_BLEND);
             if (bound) Square(particle.position, billboard, particle.size);
         }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
 
         const bool bound = BindTextureIndex(*ctx.show.textures, system->mainTexture);
-        glEnable(GL_TEXTURE_2D);
+        gl::Enable(GL_TEXTURE_2D);
         MixColour(*system, f, 1.0f - f);
         if (bound) Square(particle.position, billboard, particle.size);
     }
 
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glPopMatrix();
-    glPopAttrib();
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::PopMatrix();
+    gl::PopAttrib();
     return nullptr;
 }

@@ -3,11 +3,9 @@
 // that show the picture upright and unmirrored.
 #include "fx/planes.h"
 
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,24 +23,24 @@ float SpanFraction(double time, std::int32_t start, std::int32_t end)
 
 void DisablePlaneTests()
 {
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_ALPHA_TEST);
+    gl::Disable(GL_CULL_FACE);
 }
 
 void TexturedQuad(float left, float right, float bottom, float top, float z)
 {
-    glBegin(GL_QUADS);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(right, bottom, z);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(right, top, z);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(left, top, z);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(left, bottom, z);
-    glEnd();
+    gl::Begin(GL_QUADS);
+    gl::TexCoord2f(1.0f, 0.0f);
+    gl::Vertex3f(right, bottom, z);
+    gl::TexCoord2f(1.0f, 1.0f);
+    gl::Vertex3f(right, top, z);
+    gl::TexCoord2f(0.0f, 1.0f);
+    gl::Vertex3f(left, top, z);
+    gl::TexCoord2f(0.0f, 0.0f);
+    gl::Vertex3f(left, bottom, z);
+    gl::End();
 }
 
 // The picture plane of TexPlaneShow and TexPlaneFade: an orthographic view
@@ -52,14 +50,14 @@ void TexturedQuad(float left, float right, float bottom, float top, float z)
 void DrawPicturePlane(TextureTable& textures, int texture, float w, float h, float d, float brightness)
 {
     DisablePlaneTests();
-    glDisable(GL_BLEND);
+    gl::Disable(GL_BLEND);
     const bool bound = BindTextureIndex(textures, texture);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, 0.0, 100.0);
-    glColor4f(brightness, brightness, brightness, 1.0f);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Ortho(-1.0, 1.0, -1.0, 1.0, 0.0, 100.0);
+    gl::Color4f(brightness, brightness, brightness, 1.0f);
     if (bound) TexturedQuad(-w, w, -h, h, -d);
 }
 
@@ -90,27 +88,27 @@ void* ProcPlaneFade(ProcContext& ctx, ParamBlock* params)
     const float alpha = std::clamp(from + (to - from) * SpanFraction(ctx.time, IntParam(params, 0), IntParam(params, 1)),
                                    0.0f, 1.0f);
 
-    glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
+    gl::PushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
     DisablePlaneTests();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, alpha);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.3333333333333333, 0.10000000149011612, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Color4f(0.0f, 0.0f, 0.0f, alpha);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(45.0, 1.3333333333333333, 0.10000000149011612, 100.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     // Larger than the view at that distance: covers the whole viewport.
-    glBegin(GL_QUADS);
-    glVertex3f(2.0f, -2.0f, -1.0f);
-    glVertex3f(2.0f, 2.0f, -1.0f);
-    glVertex3f(-2.0f, 2.0f, -1.0f);
-    glVertex3f(-2.0f, -2.0f, -1.0f);
-    glEnd();
-    glDisable(GL_BLEND);
+    gl::Begin(GL_QUADS);
+    gl::Vertex3f(2.0f, -2.0f, -1.0f);
+    gl::Vertex3f(2.0f, 2.0f, -1.0f);
+    gl::Vertex3f(-2.0f, 2.0f, -1.0f);
+    gl::Vertex3f(-2.0f, -2.0f, -1.0f);
+    gl::End();
+    gl::Disable(GL_BLEND);
     // Restores the matrix mode, not the matrices.
-    glPopAttrib();
+    gl::PopAttrib();
     return nullptr;
 }
 
@@ -127,14 +125,14 @@ void* ProcTexPlaneFadeIn(ProcContext& ctx, ParamBlock* params)
     const float z = IntParam(params, 8) / 1000.0f;
 
     DisablePlaneTests();
-    glEnable(GL_BLEND);
+    gl::Enable(GL_BLEND);
     // A texture outside the table skips only the quad, as in DrawPicturePlane.
     const bool bound = BindTextureIndex(*ctx.show.textures, IntParam(params, 0));
     // The projection is whatever the frame's earlier drawing left.
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, f);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl::LoadIdentity();
+    gl::Color4f(1.0f, 1.0f, 1.0f, f);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (bound) TexturedQuad(x - w, x + w, y - h, y + h, z - d);
-    glDisable(GL_BLEND);
+    gl::Disable(GL_BLEND);
     return nullptr;
 }

@@ -3,13 +3,11 @@
 #include "media/textures.h"
 
 #include "datalib/datalib.h"
+#include "gl/gl.h"
 #include "media/image_readers.h"
 #include "script/show.h"
 #include "common/log.h"
 #include "common/warnings.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstring>
@@ -135,7 +133,7 @@ bool BindTextureIndex(TextureTable& textures, int index)
 {
     const TextureEntry* entry = TextureAt(textures, index);
     if (!entry) return false;
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(entry->glName));
+    gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(entry->glName));
     return true;
 }
 
@@ -143,10 +141,10 @@ void UploadTextureImage(TextureEntry& entry, unsigned int glTextureName)
 {
     entry.glName = static_cast<std::int32_t>(glTextureName);
     Log() << "Binding...";
-    glBindTexture(GL_TEXTURE_2D, glTextureName);
+    gl::BindTexture(GL_TEXTURE_2D, glTextureName);
     Log() << "Setting pars...";
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     Log() << "Mipmapbild...";
     if (!entry.pixels.empty()) {
         const int channels = entry.format == kTextureRgba ? 4 : 3;
@@ -165,10 +163,10 @@ void UploadTextureImage(TextureEntry& entry, unsigned int glTextureName)
         // to four bytes, which would skew (and over-read) RGB images whose
         // width is not a multiple of four.
         GLint alignment = 4;
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, channels, width, height, layout, GL_UNSIGNED_BYTE, entry.pixels.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        gl::GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::Build2DMipmaps(GL_TEXTURE_2D, channels, width, height, layout, GL_UNSIGNED_BYTE, entry.pixels.data());
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
     entry.pixels = std::vector<std::uint8_t>();
 }
@@ -180,7 +178,7 @@ namespace {
 // window exists.
 bool HaveGLContext(const char* caller)
 {
-    if (glGetString(GL_VERSION)) return true;
+    if (gl::GetString(GL_VERSION)) return true;
     Log() << caller << " : no GL context yet, nothing uploaded\n";
     return false;
 }
@@ -193,7 +191,7 @@ bool UploadTextureAt(TextureTable& textures, int index)
     if (!entry || !HaveGLContext("TextureUpload")) return false;
     Log() << "GenTexIndex...";
     GLuint name = 0;
-    glGenTextures(1, &name);
+    gl::GenTextures(1, &name);
     Log() << "Uploading " << name << "...";
     UploadTextureImage(*entry, name);
     return true;
@@ -209,7 +207,7 @@ void UploadPendingTextures(TextureTable& textures)
         if (entry.glName != -1) continue;
         Log() << entry.name << "\n";
         GLuint name = 0;
-        glGenTextures(1, &name);
+        gl::GenTextures(1, &name);
         Log() << "\n" << i << "Index Tetury " << name << "\n";
         UploadTextureImage(entry, name);
     }

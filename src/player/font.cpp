@@ -4,10 +4,9 @@
 #include "player/font.h"
 
 #include "common/log.h"
+#include "gl/gl.h"
 #include "player/font_module.h"
 #include "player/run.h"
-
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <string>
@@ -36,39 +35,39 @@ bool RenderFont(std::vector<FontGlyph>& glyphs)
 
 void CompileGlyph(unsigned int list, const FontGlyph& glyph)
 {
-    glNewList(list, GL_COMPILE);
-    glBitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
+    gl::NewList(list, GL_COMPILE);
+    gl::Bitmap(glyph.width, glyph.rows, static_cast<GLfloat>(-glyph.left), static_cast<GLfloat>(glyph.rows - glyph.top),
              glyph.advance, 0.0f, glyph.bits.empty() ? nullptr : glyph.bits.data());
-    glEndList();
+    gl::EndList();
 }
 
 }  // namespace
 
 void BuildFont()
 {
-    gRun.font.base = glGenLists(kCharCount);
+    gRun.font.base = gl::GenLists(kCharCount);
     if (gRun.font.base == 0) return;
     std::vector<FontGlyph> glyphs;
     if (!RenderFont(glyphs)) return;
     // Glyph rows are packed to whole bytes; the unpacking is taken in when
     // each list is compiled.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    gl::PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl::PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    gl::PixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     for (int c = 0; c < kCharCount; ++c) {
         const FontGlyph& glyph = glyphs[static_cast<std::size_t>(c)];
         if (glyph.rendered) CompileGlyph(gRun.font.base + static_cast<unsigned int>(c), glyph);
     }
-    glPopClientAttrib();
+    gl::PopClientAttrib();
     gRun.font.advance = glyphs['M' - kFirstChar].advance;
 }
 
 void KillFont()
 {
     if (gRun.font.base == 0) return;
-    glDeleteLists(gRun.font.base, kCharCount);
+    gl::DeleteLists(gRun.font.base, kCharCount);
     gRun.font = FontState{};
 }

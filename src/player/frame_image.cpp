@@ -1,7 +1,7 @@
 // Frame read-back and PNG writing with libpng.
 #include "player/frame_image.h"
+#include "gl/gl.h"
 
-#include <GL/gl.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -14,15 +14,15 @@ void ReadFrameRGB(int width, int height, std::vector<std::uint8_t>& rgb)
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
     GLint drawBuffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadBuffer(static_cast<GLenum>(drawBuffer));
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glPopClientAttrib();
+    gl::GetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    gl::PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl::PixelStorei(GL_PACK_SKIP_ROWS, 0);
+    gl::PixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    gl::ReadBuffer(static_cast<GLenum>(drawBuffer));
+    gl::ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    gl::PopClientAttrib();
     // GL rows run bottom-up; pictures run top-down.
     rgb.resize(bottomUp.size());
     for (int y = 0; y < height; ++y)

@@ -3,11 +3,10 @@
 #include "player/gl_window.h"
 
 #include "common/log.h"
+#include "gl/gl.h"
 #include "platform/platform.h"
 #include "player/run.h"
 #include "render/gl_extensions.h"
-
-#include <GL/glu.h>
 
 #include <string>
 
@@ -55,12 +54,12 @@ void ReleaseGLContext()
 void ResizeGL(int width, int height)
 {
     if (height == 0) height = 1;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 0.01f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::Viewport(0, 0, width, height);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 0.01f, 100.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
 }
 
 bool InitGL()
@@ -69,25 +68,25 @@ bool InitGL()
         Log() << "ERROR : Multitexturing NOT suported\n";
         return false;
     }
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(0.1f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::ShadeModel(GL_SMOOTH);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl::ClearDepth(0.1f);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     // Only fully opaque fragments are drawn until a procedure changes this.
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_EQUAL, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::AlphaFunc(GL_EQUAL, 1.0f);
+    gl::Enable(GL_SCISSOR_TEST);
     // Every buffer of the swap chain starts black.
     for (int i = 0; i < 3; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
         SwapWindowBuffers();
     }
     // The letterbox: the show draws into the middle three quarters; the bars
     // of one eighth at top and bottom stay black (only Clear reaches them).
-    glScissor(0, gDisplay.displayHeight / 8, gDisplay.displayWidth, gDisplay.displayHeight * 3 / 4);
+    gl::Scissor(0, gDisplay.displayHeight / 8, gDisplay.displayWidth, gDisplay.displayHeight * 3 / 4);
     return true;
 }
 

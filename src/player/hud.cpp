@@ -2,11 +2,10 @@
 // display lists.
 #include "player/hud.h"
 
+#include "gl/gl.h"
 #include "player/demo_clock.h"
 #include "player/overlay_drawing.h"
 #include "player/run.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +73,8 @@ void DrawText(const std::string& text, int x, int y)
     // Characters the lists do not hold would call other lists.
     for (char& c : shown)
         if (c < kFirstChar || c > kLastChar) c = '?';
-    glRasterPos2i(x, y);
-    glCallLists(static_cast<GLsizei>(shown.size()), GL_UNSIGNED_BYTE, shown.data());
+    gl::RasterPos2i(x, y);
+    gl::CallLists(static_cast<GLsizei>(shown.size()), GL_UNSIGNED_BYTE, shown.data());
 }
 
 }  // namespace
@@ -115,17 +114,17 @@ void DrawHud(const std::vector<HudLine>& lines, int width, int height)
     BeginOverlayDrawing(width, height);
     // The band hides whatever the show left there: a show that never clears
     // its letterbox bars would otherwise keep every earlier frame's text.
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glRecti(0, height - HudBandHeight(lines.size()), width, height);
-    glListBase(gRun.font.base - kFirstChar);
+    gl::Color4f(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::Recti(0, height - HudBandHeight(lines.size()), width, height);
+    gl::ListBase(gRun.font.base - kFirstChar);
     int y = height - kMargin - kAscent;
     for (const HudLine& line : lines) {
-        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        gl::Color4f(0.0f, 0.0f, 0.0f, 1.0f);
         DrawText(line.text, kMargin + 1, y - 1);
         if (line.alert)
-            glColor4f(1.0f, 0.85f, 0.2f, 1.0f);
+            gl::Color4f(1.0f, 0.85f, 0.2f, 1.0f);
         else
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
         DrawText(line.text, kMargin, y);
         y -= kLineHeight;
     }

@@ -7,20 +7,17 @@
 // timer queries; the queries of a frame are read once its calls have run.
 #include "player/profiler.h"
 
+#include "gl/gl.h"
 #include "platform/platform.h"
 #include "player/run.h"
 #include "script/procedures.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <utility>
-
 
 namespace {
 
@@ -72,7 +69,6 @@ bool FindTimerQuery()
     return bits > 0;
 }
 
-
 // A time in nanoseconds as microseconds with three decimals, exactly.
 std::string Micros(std::int64_t ns)
 {
@@ -123,14 +119,14 @@ void ProfileCall(ProcContext& ctx, ProcCall& call)
     sample.name = call.name ? call.name : "?";
     sample.part = ctx.show.timeline.activePart;
     sample.order = call.order;
-    if (gRun.profiler.glContext) glFinish();  // the work of earlier calls is not this one's
+    if (gRun.profiler.glContext) gl::Finish();  // the work of earlier calls is not this one's
     if (gRun.profiler.glTimer) {
         gTimerQuery.genQueries(1, &sample.query);
         gTimerQuery.beginQuery(GL_TIME_ELAPSED, sample.query);
     }
     std::int64_t start = ProcessCpuNs();
     call.handler(ctx, &call.params);
-    if (gRun.profiler.glContext) glFinish();
+    if (gRun.profiler.glContext) gl::Finish();
     sample.cpuNs = ProcessCpuNs() - start;
     if (sample.query) gTimerQuery.endQuery(GL_TIME_ELAPSED);
     gRun.profiler.samples.push_back(sample);

@@ -1,11 +1,10 @@
 // InitScr, Dialog, CreateWin, Clear and Flush.
 #include "player/runtime_procedures.h"
 
+#include "gl/gl.h"
 #include "player/gl_window.h"
 #include "player/run.h"
 #include "player/startup_dialog.h"
-
-#include <GL/gl.h>
 
 void* ProcInitScr(ProcContext&, ParamBlock* p)
 {
@@ -33,12 +32,12 @@ void* ProcCreateWin(ProcContext&, ParamBlock* p)
 void* ProcClear(ProcContext&, ParamBlock*)
 {
     // The scissor band would keep the letterbox bars out of the clear.
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::ClearDepth(1.0);
+    gl::ClearStencil(0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl::Enable(GL_SCISSOR_TEST);
     return nullptr;
 }
 

@@ -1,7 +1,6 @@
 // The bounding-box frustum test in clip space.
 #include "render/frustum.h"
-
-#include <GL/gl.h>
+#include "gl/gl.h"
 
 int ClipOutcode(float x, float y, float z, float w)
 {
@@ -35,7 +34,7 @@ bool IsBoxInClipVolume(const Matrix4& projection, const Matrix4& modelview, cons
 bool IsBoxVisible(const BoundingBox& box)
 {
     Matrix4 projection, modelview;
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
     return IsBoxInClipVolume(projection, modelview, box);
 }

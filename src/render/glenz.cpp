@@ -2,14 +2,13 @@
 #include "render/glenz.h"
 
 #include "common/log.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "render/frustum.h"
 #include "render/scene_renderer.h"
 #include "scene/scene.h"
 #include "scene/scene_params.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 
@@ -26,20 +25,20 @@ void DrawGlenzObject(Show& show, const SceneObject& object, int texture)
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object, 1.0f, false);
     if (IsBoxVisible(*object.bounds) && BindTextureIndex(*show.textures, texture)) DrawGroupArrays(show, object, false);
-    if (pushed) glPopMatrix();
+    if (pushed) gl::PopMatrix();
 }
 
 void* ProcSceneRenderObjGlenz(ProcContext& ctx, ParamBlock* p)
 {
     const float opacity = GlenzOpacity(ctx.time, static_cast<float>(IntParam(p, 3)),
                                        static_cast<float>(IntParam(p, 4)));
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, opacity);
-    glBlendFunc(GL_SRC_ALPHA, IntParam(p, 5) != 0 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_ALPHA_TEST);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_BLEND);
+    gl::Color4f(1.0f, 1.0f, 1.0f, opacity);
+    gl::BlendFunc(GL_SRC_ALPHA, IntParam(p, 5) != 0 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 
     if (const Scene* scene = SceneParam(ctx, p, "SceneRenderObjGlenz")) {
         const SceneObject* object = SceneObjectAt(*scene, IntParam(p, 1));
@@ -52,6 +51,6 @@ void* ProcSceneRenderObjGlenz(ProcContext& ctx, ParamBlock* p)
             DrawGlenzObject(ctx.show, *object, IntParam(p, 2));
     }
 
-    glDisable(GL_BLEND);
+    gl::Disable(GL_BLEND);
     return nullptr;
 }

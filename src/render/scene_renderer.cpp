@@ -3,6 +3,7 @@
 #include "render/scene_renderer.h"
 
 #include "common/log.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "render/frustum.h"
 #include "render/gl_extensions.h"
@@ -15,9 +16,6 @@
 #include "scene/scene_params.h"
 #include "scene/visibility.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -45,7 +43,7 @@ void NoteUntexturedObjects(Show& show, const Scene& scene)
 // material no texture.
 void BindGroupTexture(Show& show, const MaterialGroup& group)
 {
-    if (!group.material || !BindTextureIndex(*show.textures, group.material->textureIndex)) glBindTexture(GL_TEXTURE_2D, 0);
+    if (!group.material || !BindTextureIndex(*show.textures, group.material->textureIndex)) gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Both modes' object order: the camera's visible set alone, or the opaque
@@ -54,7 +52,7 @@ void BindGroupTexture(Show& show, const MaterialGroup& group)
 template <typename Draw>
 void DrawObjectsFor(Show& show, const Scene& scene, const SceneCamera* camera, Draw draw)
 {
-    glEnable(GL_CULL_FACE);
+    gl::Enable(GL_CULL_FACE);
     if (camera && camera->visibleSet != -1) {
         const VisibilitySet* set = VisibilitySetAt(*show.visibility, camera->visibleSet);
         if (!set) {
@@ -67,13 +65,13 @@ void DrawObjectsFor(Show& show, const Scene& scene, const SceneCamera* camera, D
         return;
     }
     for (std::int32_t index : scene.opaqueObjects) draw(scene.objects[static_cast<std::size_t>(index)]);
-    glEnable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    gl::Enable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::DepthMask(GL_FALSE);
     for (std::int32_t index : scene.transparentObjects) draw(scene.objects[static_cast<std::size_t>(index)]);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
 }
 
 // A run of faces in their flat colours: the group's texture on the active
@@ -82,12 +80,12 @@ void DrawObjectsFor(Show& show, const Scene& scene, const SceneCamera* camera, D
 void DrawColouredRun(Show& show, const MaterialGroup& group, const LightMapRun& run, const float* last)
 {
     BindGroupTexture(show, group);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDrawArrays(GL_TRIANGLES, run.first, run.count);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor3f(last[kLightMapColourAt], last[kLightMapColourAt + 1], last[kLightMapColourAt + 2]);
-    glTexCoord2f(last[0], last[1]);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::EnableClientState(GL_COLOR_ARRAY);
+    gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
+    gl::DisableClientState(GL_COLOR_ARRAY);
+    gl::Color3f(last[kLightMapColourAt], last[kLightMapColourAt + 1], last[kLightMapColourAt + 2]);
+    gl::TexCoord2f(last[0], last[1]);
 }
 
 // A run of faces sharing a lightmap: the base texture on unit 0 (replacing
@@ -98,32 +96,32 @@ void DrawLightMappedRun(Show& show, const MaterialGroup& group, const LightMapRu
 {
     const GLExtensions& gl = gGLExtensions;
     gl.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     BindGroupTexture(show, group);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Disable(GL_LIGHTING);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     gl.glActiveTextureARB(GL_TEXTURE1_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (!BindTextureIndex(*show.textures, run.lightMap)) glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    if (!BindTextureIndex(*show.textures, run.lightMap)) gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::Disable(GL_LIGHTING);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDrawArrays(GL_TRIANGLES, run.first, run.count);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl::EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
+    gl::DisableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
     gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, last[0], last[1]);
     gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, last[kLightMapUVAt], last[kLightMapUVAt + 1]);
 
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glDisable(GL_TEXTURE_2D);
+    gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl::Disable(GL_TEXTURE_2D);
     gl.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glDisable(GL_TEXTURE_2D);
+    gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl::Disable(GL_TEXTURE_2D);
 }
 
 // The object's faces run by run from its light-map arrays. The client arrays
@@ -134,15 +132,15 @@ void DrawLightMapRuns(Show& show, const SceneObject& object, const LightMapArray
     const GLExtensions& gl = gGLExtensions;
     const float* vertices = arrays.vertices.data();
     constexpr auto stride = static_cast<GLsizei>(kLightMapVertexFloats * sizeof(float));
-    glVertexPointer(3, GL_FLOAT, stride, vertices + kLightMapPositionAt);
-    glColorPointer(3, GL_FLOAT, stride, vertices + kLightMapColourAt);
+    gl::VertexPointer(3, GL_FLOAT, stride, vertices + kLightMapPositionAt);
+    gl::ColorPointer(3, GL_FLOAT, stride, vertices + kLightMapColourAt);
     gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
-    glTexCoordPointer(2, GL_FLOAT, stride, vertices + kLightMapUVAt);
+    gl::TexCoordPointer(2, GL_FLOAT, stride, vertices + kLightMapUVAt);
     gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    glTexCoordPointer(2, GL_FLOAT, stride, vertices);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
+    gl::TexCoordPointer(2, GL_FLOAT, stride, vertices);
+    gl::EnableClientState(GL_VERTEX_ARRAY);
+    gl::EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl::DisableClientState(GL_NORMAL_ARRAY);
     for (const LightMapRun& run : arrays.runs) {
         const MaterialGroup& group = object.groups[static_cast<std::size_t>(run.group)];
         const float* last = vertices + static_cast<std::size_t>(run.first + run.count - 1) * kLightMapVertexFloats;
@@ -151,8 +149,8 @@ void DrawLightMapRuns(Show& show, const SceneObject& object, const LightMapArray
         else
             DrawLightMappedRun(show, group, run, last);
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl::DisableClientState(GL_VERTEX_ARRAY);
+    gl::DisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 // The light-map modes draw through the three multitexture entry points,
@@ -180,7 +178,7 @@ bool HasPreparedMesh(const SceneObject& object)
 
 void SetupLights(Show& show, const Scene& scene)
 {
-    glEnable(GL_LIGHTING);
+    gl::Enable(GL_LIGHTING);
     if (scene.lights.size() > kGLLights && FirstNote(show.render->extraLightsNoted, scene))
         Log() << "WARNING : scene " << scene.fileName << ": omni lights " << kGLLights << " to "
               << scene.lights.size() - 1 << " do not light it, GL has " << kGLLights << " lights\n";
@@ -189,27 +187,27 @@ void SetupLights(Show& show, const Scene& scene)
         const OmniLight& light = scene.lights[i];
         const GLenum name = GL_LIGHT0 + static_cast<GLenum>(i);
         const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1.0f};
-        glLightfv(name, GL_DIFFUSE, light.diffuse.data());
-        glLightfv(name, GL_AMBIENT, light.ambient.data());
-        glLightfv(name, GL_POSITION, position);
-        glEnable(name);
+        gl::Lightfv(name, GL_DIFFUSE, light.diffuse.data());
+        gl::Lightfv(name, GL_AMBIENT, light.ambient.data());
+        gl::Lightfv(name, GL_POSITION, position);
+        gl::Enable(name);
     }
 }
 
 bool PlaceObject(const SceneObject& object, float turn, bool throughRotationPoint)
 {
     if (!object.positionTrack) return false;
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(object.position.x, object.position.y, object.position.z);
+    gl::PushMatrix();
+    gl::LoadIdentity();
+    gl::Translatef(object.position.x, object.position.y, object.position.z);
     if (object.rotationTrack) {
         const AxisAngle& rotation = object.rotation;
-        glRotatef(-rotation.degrees * turn, rotation.x, rotation.y, rotation.z);
+        gl::Rotatef(-rotation.degrees * turn, rotation.x, rotation.y, rotation.z);
         if (throughRotationPoint)
-            glTranslatef(object.rotationPoint.x, object.rotationPoint.y, object.rotationPoint.z);
-        glMultMatrixf(object.localSystem.m);
+            gl::Translatef(object.rotationPoint.x, object.rotationPoint.y, object.rotationPoint.z);
+        gl::MultMatrixf(object.localSystem.m);
     }
-    glTranslatef(-object.origin.x, -object.origin.y, -object.origin.z);
+    gl::Translatef(-object.origin.x, -object.origin.y, -object.origin.z);
     return true;
 }
 
@@ -218,7 +216,7 @@ void DrawLitObject(Show& show, const SceneObject& object)
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object);
     if (IsBoxVisible(*object.bounds)) DrawGroupArrays(show, object, true);
-    if (pushed) glPopMatrix();
+    if (pushed) gl::PopMatrix();
 }
 
 void DrawGroupArrays(Show& show, const SceneObject& object, bool bindMaterials)
@@ -228,23 +226,23 @@ void DrawGroupArrays(Show& show, const SceneObject& object, bool bindMaterials)
         const std::vector<float>& triangles = object.groupTriangles[g];
         if (triangles.empty()) continue;
         if (bindMaterials) BindGroupTexture(show, object.groups[g]);
-        glInterleavedArrays(GL_T2F_N3F_V3F, 0, triangles.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / kFloatsPerVertex));
+        gl::InterleavedArrays(GL_T2F_N3F_V3F, 0, triangles.data());
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / kFloatsPerVertex));
     }
 }
 
 void DrawLitScene(Show& show, const Scene& scene, const SceneCamera& camera, bool shadows)
 {
     NoteUntexturedObjects(show, scene);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::ShadeModel(GL_SMOOTH);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     SetupLights(show, scene);
     // GL clamps the colour to opaque white.
-    glColor4d(255.0, 255.0, 255.0, 255.0);
+    gl::Color4d(255.0, 255.0, 255.0, 255.0);
     DrawObjectsFor(show, scene, &camera, [&show](const SceneObject& object) { DrawLitObject(show, object); });
     // The shadow pass reads the depth of what was just drawn, under the
     // identity modelview still loaded.
@@ -253,18 +251,18 @@ void DrawLitScene(Show& show, const Scene& scene, const SceneCamera& camera, boo
 
 void DrawLightMapObject(Show& show, const SceneObject& object, float scale)
 {
-    glDisable(GL_CULL_FACE);
+    gl::Disable(GL_CULL_FACE);
     if (!HasPreparedMesh(object)) return;
     const bool pushed = PlaceObject(object, LightMapTurn(object));
     if (IsBoxVisible(*object.bounds)) DrawLightMapRuns(show, object, CurrentLightMapArrays(object, scale));
-    if (pushed) glPopMatrix();
+    if (pushed) gl::PopMatrix();
 }
 
 void DrawLightMapScene(Show& show, const Scene& scene, const SceneCamera* camera, float scale)
 {
     NoteUntexturedObjects(show, scene);
-    glDisable(GL_LIGHTING);
-    glColor4d(255.0, 255.0, 255.0, 255.0);
+    gl::Disable(GL_LIGHTING);
+    gl::Color4d(255.0, 255.0, 255.0, 255.0);
     DrawObjectsFor(show, scene, camera, [&show, scale](const SceneObject& object) { DrawLightMapObject(show, object, scale); });
 }
 
@@ -283,15 +281,15 @@ void* ProcSceneRenderLightMap(ProcContext& ctx, ParamBlock* p)
 {
     const auto [scene, camera] = ReadSceneCameraParams(ctx, p, 3, "SceneRenderLightMap");
     if (!camera || !MultitextureReady("SceneRenderLightMap")) return nullptr;
-    glShadeModel(GL_SMOOTH);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_TEXTURE_2D);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::ShadeModel(GL_SMOOTH);
+    gl::ClearDepth(1.0);
+    gl::ClearStencil(0);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     DrawLightMapScene(ctx.show, *scene, camera, static_cast<float>(IntParam(p, 4)) / 1000.0f);
     return nullptr;
 }
@@ -300,24 +298,24 @@ void* ProcSceneFlightLightMap(ProcContext& ctx, ParamBlock* p)
 {
     Scene* scene = SceneParam(ctx, p, "SceneFlightLightMap");
     if (!scene || !MultitextureReady("SceneFlightLightMap")) return nullptr;
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl::ShadeModel(GL_SMOOTH);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::ClearDepth(1.0);
+    gl::ClearStencil(0);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Disable(GL_BLEND);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
     // The near plane is the single-precision 0.1 widened.
-    gluPerspective(45.0, 4.0 / 3.0, 0.1f, 100.0);
-    glMultMatrixf(ctx.show.render->flightProjectionA.m);
-    glMultMatrixf(ctx.show.render->flightProjectionB.m);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::Perspective(45.0, 4.0 / 3.0, 0.1f, 100.0);
+    gl::MultMatrixf(ctx.show.render->flightProjectionA.m);
+    gl::MultMatrixf(ctx.show.render->flightProjectionB.m);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     PoseLightsAndObjects(*scene, 0.0f);
     DrawLightMapScene(ctx.show, *scene, nullptr, 1.0f);
     return nullptr;

@@ -1,6 +1,7 @@
 // Stencil shadows: light into caster coordinates, facing faces, silhouette
 // volumes and the darkening pass in its two orders.
 #include "render/shadows.h"
+#include "gl/gl.h"
 #include "script/show.h"
 
 #include "common/log.h"
@@ -8,9 +9,6 @@
 #include "render/scene_renderer.h"
 #include "scene/scene.h"
 #include "scene/visibility.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <utility>
 #include <vector>
@@ -35,12 +33,12 @@ void ExtrudeEdge(const Vector3& p, const Vector3& q, const Vector3& light)
 {
     const Vector3 farP = Add(p, Scale(Normalized(Subtract(p, light)), kShadowReach));
     const Vector3 farQ = Add(q, Scale(Normalized(Subtract(q, light)), kShadowReach));
-    glBegin(GL_TRIANGLE_STRIP);
-    glVertex3f(p.x, p.y, p.z);
-    glVertex3f(farP.x, farP.y, farP.z);
-    glVertex3f(q.x, q.y, q.z);
-    glVertex3f(farQ.x, farQ.y, farQ.z);
-    glEnd();
+    gl::Begin(GL_TRIANGLE_STRIP);
+    gl::Vertex3f(p.x, p.y, p.z);
+    gl::Vertex3f(farP.x, farP.y, farP.z);
+    gl::Vertex3f(q.x, q.y, q.z);
+    gl::Vertex3f(farQ.x, farQ.y, farQ.z);
+    gl::End();
 }
 
 // A side whose neighbour is missing counts as next to a face turned away.
@@ -82,9 +80,9 @@ void DrawVolumes(const Casters& casters)
 
 void DrawScreenQuad()
 {
-    glBegin(GL_TRIANGLE_STRIP);
-    for (const GLfloat* corner : kScreenQuad) glVertex3fv(corner);
-    glEnd();
+    gl::Begin(GL_TRIANGLE_STRIP);
+    for (const GLfloat* corner : kScreenQuad) gl::Vertex3fv(corner);
+    gl::End();
 }
 
 // The darkening projection's aspect: the viewport's, which the window sets
@@ -92,7 +90,7 @@ void DrawScreenQuad()
 double ViewportAspect()
 {
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
     return viewport[3] > 0 ? static_cast<double>(viewport[2]) / viewport[3] : 1.0;
 }
 
@@ -101,49 +99,49 @@ double ViewportAspect()
 // depth test.
 void DrawSetShadows(const Casters& casters)
 {
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_STENCIL_TEST);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 1, ~0u);
-    glFrontFace(GL_CCW);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Disable(GL_ALPHA_TEST);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::DepthMask(GL_FALSE);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_STENCIL_TEST);
+    gl::CullFace(GL_BACK);
+    gl::Enable(GL_CULL_FACE);
+    gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl::StencilFunc(GL_ALWAYS, 1, ~0u);
+    gl::FrontFace(GL_CCW);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawVolumes(casters);
 
-    glFrontFace(GL_CW);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    glDepthFunc(GL_LEQUAL);
+    gl::FrontFace(GL_CW);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    gl::DepthFunc(GL_LEQUAL);
     DrawVolumes(casters);
 
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CCW);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glColor4f(0.0f, 0.0f, 0.0f, kSetShadowAlpha);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glStencilFunc(GL_NOTEQUAL, 0, ~0u);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::FrontFace(GL_CCW);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::Color4f(0.0f, 0.0f, 0.0f, kSetShadowAlpha);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::StencilFunc(GL_NOTEQUAL, 0, ~0u);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
-    glMatrixMode(GL_PROJECTION);
-    glDisable(GL_DEPTH_TEST);
-    glPushMatrix();
-    glLoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::PushMatrix();
+    gl::LoadIdentity();
     // The near plane is the single-precision 0.01 widened.
-    gluPerspective(45.0, ViewportAspect(), 0.01f, 100.0);
+    gl::Perspective(45.0, ViewportAspect(), 0.01f, 100.0);
     DrawScreenQuad();
 
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    gl::Disable(GL_STENCIL_TEST);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::PopMatrix();
+    gl::MatrixMode(GL_MODELVIEW);
 }
 
 // Flagged casters: the same counting with the depth functions swapped,
@@ -151,42 +149,42 @@ void DrawSetShadows(const Casters& casters)
 // with the depth test still on (its writes off).
 void DrawFlaggedShadows(const Casters& casters)
 {
-    glDisable(GL_LIGHTING);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_STENCIL_TEST);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 1, ~0u);
-    glFrontFace(GL_CCW);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    gl::Disable(GL_LIGHTING);
+    gl::DepthMask(GL_FALSE);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_STENCIL_TEST);
+    gl::CullFace(GL_BACK);
+    gl::Enable(GL_CULL_FACE);
+    gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl::StencilFunc(GL_ALWAYS, 1, ~0u);
+    gl::FrontFace(GL_CCW);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     DrawVolumes(casters);
 
-    glFrontFace(GL_CW);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    glDepthFunc(GL_LESS);
+    gl::FrontFace(GL_CW);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    gl::DepthFunc(GL_LESS);
     DrawVolumes(casters);
 
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CCW);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_ALPHA_TEST);
-    glColor4f(0.0f, 0.0f, 0.0f, kFlaggedShadowAlpha);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glStencilFunc(GL_NOTEQUAL, 0, ~0u);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::FrontFace(GL_CCW);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::Disable(GL_ALPHA_TEST);
+    gl::Color4f(0.0f, 0.0f, 0.0f, kFlaggedShadowAlpha);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::StencilFunc(GL_NOTEQUAL, 0, ~0u);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45.0, ViewportAspect(), 0.01f, 100.0);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::PushMatrix();
+    gl::LoadIdentity();
+    gl::Perspective(45.0, ViewportAspect(), 0.01f, 100.0);
     DrawScreenQuad();
 
-    glEnable(GL_ALPHA_TEST);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::PopMatrix();
+    gl::MatrixMode(GL_MODELVIEW);
 }
 
 }  // namespace
@@ -194,19 +192,19 @@ void DrawFlaggedShadows(const Casters& casters)
 Vector3 LightToObject(const SceneObject& object, const Vector3& light)
 {
     if (!object.positionTrack) return light;
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(object.origin.x, object.origin.y, object.origin.z);
+    gl::PushMatrix();
+    gl::LoadIdentity();
+    gl::Translatef(object.origin.x, object.origin.y, object.origin.z);
     if (object.rotationTrack) {
-        glMultMatrixf(object.localSystem.Transposed().m);
+        gl::MultMatrixf(object.localSystem.Transposed().m);
         const AxisAngle& rotation = object.rotation;
-        glRotatef(rotation.degrees, rotation.x, rotation.y, rotation.z);
+        gl::Rotatef(rotation.degrees, rotation.x, rotation.y, rotation.z);
     }
-    glTranslatef(-object.position.x, -object.position.y, -object.position.z);
-    glTranslatef(light.x, light.y, light.z);
+    gl::Translatef(-object.position.x, -object.position.y, -object.position.z);
+    gl::Translatef(light.x, light.y, light.z);
     GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    glPopMatrix();
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, m);
+    gl::PopMatrix();
     return Vector3{m[12], m[13], m[14]};
 }
 
@@ -229,7 +227,7 @@ int DrawShadowVolume(const SceneObject& object, const Vector3& light)
             ++edges;
         }
     }
-    if (pushed) glPopMatrix();
+    if (pushed) gl::PopMatrix();
     return edges;
 }
 
@@ -245,11 +243,11 @@ void DrawShadows(Show& show, const Scene& scene, const SceneCamera& camera)
     for (const auto& [object, light] : casters) MarkFacing(*object, light);
     // The current colour is pushed too, so that the darkening colour does
     // not outlive the pass.
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+    gl::PushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
                  GL_POLYGON_BIT | GL_CURRENT_BIT);
     if (camera.shadowSet != -1)
         DrawSetShadows(casters);
     else
         DrawFlaggedShadows(casters);
-    glPopAttrib();
+    gl::PopAttrib();
 }

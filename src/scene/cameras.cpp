@@ -1,12 +1,10 @@
 // The camera projections: SetCamView, ResetCam and Nadhlad.
 #include "scene/cameras.h"
 
+#include "gl/gl.h"
 #include "scene/scene.h"
 #include "scene/scene_motion.h"
 #include "script/show.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdint>
@@ -35,10 +33,10 @@ double NadhladEase(double t, std::int32_t t0, std::int32_t t1)
 
 void ApplyCameraProjection(const SceneCamera& camera)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(camera.fov * 0.75, kCameraAspect, kCameraNear, kFar);
-    glMultMatrixf(camera.viewMatrix.m);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(camera.fov * 0.75, kCameraAspect, kCameraNear, kFar);
+    gl::MultMatrixf(camera.viewMatrix.m);
 }
 
 void* ProcSetCamView(ProcContext& ctx, ParamBlock* p)
@@ -52,13 +50,13 @@ void* ProcResetCam(ProcContext&, ParamBlock*)
     // The window layer sets the viewport to the window and nothing changes it
     // for good, so it gives the window's size here.
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
     const GLint height = viewport[3] == 0 ? 1 : viewport[3];
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(height), kDefaultNear, kFar);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(45.0, static_cast<GLfloat>(viewport[2]) / static_cast<GLfloat>(height), kDefaultNear, kFar);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     return nullptr;
 }
 
@@ -70,8 +68,8 @@ void* ProcNadhlad(ProcContext& ctx, ParamBlock* p)
     Vector3 way = Subtract(Subtract(camera->target, camera->origin), Scale(camera->right, IntParam(p, 5) / 100.0));
     way.Normalize();
     // Applied after the view matrix: the world moves by shift x way.
-    glMatrixMode(GL_PROJECTION);
-    glTranslated(shift * way.x, shift * way.y, shift * way.z);
-    glMatrixMode(GL_MODELVIEW);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::Translated(shift * way.x, shift * way.y, shift * way.z);
+    gl::MatrixMode(GL_MODELVIEW);
     return nullptr;
 }
