@@ -21,7 +21,7 @@
 
 #include "media/image_files.h"
 #include "media/textures.h"
-#include "render/gl_extensions.h"
+#include "gl/gl.h"
 #include "render/render_state.h"
 #include "render/scene_renderer.h"
 #include "player/new_show.h"
@@ -141,15 +141,14 @@ bool Prepare(Show& show, const TempDir& dir)
 // The light-map mode of one object drawn face by face, for the comparison.
 void DrawFacesOneByOne(TextureTable& textures, const SceneObject& object)
 {
-    const GLExtensions& gl = gGLExtensions;
     const MaterialGroup& group = object.groups[0];
     for (std::size_t n = 0; n < group.faceCount; ++n) {
         const MeshFace& face = object.faces[group.FaceIndex(n)];
-        gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE0_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         BindTextureIndex(textures, group.material->textureIndex);
         glEnable(GL_TEXTURE_2D);
-        gl.glActiveTextureARB(GL_TEXTURE1_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE1_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         BindTextureIndex(textures, face.lightMap);
         glEnable(GL_TEXTURE_2D);
@@ -167,7 +166,7 @@ void DrawFacesOneByOne(TextureTable& textures, const SceneObject& object)
         glEnd();
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glDisable(GL_TEXTURE_2D);
-        gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE0_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glDisable(GL_TEXTURE_2D);
     }

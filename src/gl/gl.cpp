@@ -155,6 +155,12 @@ bool HasTimerQuery()
     return !detail::gEs && gTimerQuery;
 }
 
+bool HasMultitexture()
+{
+    const detail::DesktopProcs& d = detail::gDesktop;
+    return detail::gEs || (d.activeTexture && d.clientActiveTexture && d.multiTexCoord2f);
+}
+
 }  // namespace gl
 
 namespace gl::es {

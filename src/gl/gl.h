@@ -98,6 +98,10 @@ void* LookUpProc(const char* name);
 // True when GL_TIME_ELAPSED queries measure on this context: never on es.
 bool HasTimerQuery();
 
+// True when the context has GL_ARB_multitexture's three entry points:
+// always on es, which emulates them.
+bool HasMultitexture();
+
 namespace detail {
 
 struct DesktopProcs {

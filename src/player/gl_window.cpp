@@ -6,7 +6,6 @@
 #include "gl/gl.h"
 #include "platform/platform.h"
 #include "player/run.h"
-#include "render/gl_extensions.h"
 
 #include <string>
 
@@ -47,8 +46,8 @@ bool RenewGLContext(const char* title, int width, int height)
 
 void ReleaseGLContext()
 {
+    gl::Shutdown();
     gPlatform->releaseContext();
-    ResetGLExtensions();
 }
 
 void ResizeGL(int width, int height)
@@ -64,7 +63,8 @@ void ResizeGL(int width, int height)
 
 bool InitGL()
 {
-    if (!LoadMultitexture(gPlatform->glProcAddress)) {
+    std::string error;
+    if (!gl::Init(gl::Backend::Desktop, gPlatform->glProcAddress, error) || !gl::HasMultitexture()) {
         Log() << "ERROR : Multitexturing NOT suported\n";
         return false;
     }
@@ -92,8 +92,8 @@ bool InitGL()
 
 void ReleaseGLWindow()
 {
+    gl::Shutdown();
     gPlatform->releaseWindow();
-    ResetGLExtensions();
 }
 
 void SwapWindowBuffers()

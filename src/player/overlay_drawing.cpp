@@ -3,7 +3,6 @@
 #include "player/overlay_drawing.h"
 
 #include "gl/gl.h"
-#include "render/gl_extensions.h"
 
 #include <initializer_list>
 
@@ -13,8 +12,8 @@ namespace {
 // unit 0 exists. False when the unit cannot be selected.
 bool SelectUnit(GLenum unit)
 {
-    if (gGLExtensions.glActiveTextureARB) {
-        gGLExtensions.glActiveTextureARB(unit);
+    if (gl::HasMultitexture()) {
+        gl::ActiveTextureARB(unit);
         return true;
     }
     return unit == GL_TEXTURE0_ARB;

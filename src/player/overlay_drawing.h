@@ -11,7 +11,7 @@
 // width x height: no texturing, lighting, tests, blending, culling or
 // scissor, all colour channels written, a projection of one unit per pixel
 // with y = 0 at the bottom, texture unit 0 active. Needs a current context
-// with the multitexture entry points loaded (gl_extensions.h) or none but
+// with the multitexture entry points (gl::HasMultitexture) or none but
 // unit 0. EndOverlayDrawing puts it all back.
 void BeginOverlayDrawing(int width, int height);
 void EndOverlayDrawing();

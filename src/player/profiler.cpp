@@ -21,52 +21,11 @@
 
 namespace {
 
-struct TimerQueryEntryPoints {
-    PFNGLGENQUERIESPROC genQueries = nullptr;
-    PFNGLDELETEQUERIESPROC deleteQueries = nullptr;
-    PFNGLBEGINQUERYPROC beginQuery = nullptr;
-    PFNGLENDQUERYPROC endQuery = nullptr;
-    PFNGLGETQUERYIVPROC getQueryiv = nullptr;
-    PFNGLGETQUERYOBJECTUI64VPROC getQueryObjectui64v = nullptr;
-};
-TimerQueryEntryPoints gTimerQuery;
-
 std::int64_t ProcessCpuNs()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-template <typename Proc>
-Proc LookUp(const char* name, const char* extName)
-{
-    void* entry = gPlatform->glProcAddress(name);
-    if (!entry) entry = gPlatform->glProcAddress(extName);
-    return reinterpret_cast<Proc>(entry);
-}
-
-// True when the current context measures GL_TIME_ELAPSED: the extension, its
-// entry points, and a counter of more than 0 bits (0 means no timer).
-bool FindTimerQuery()
-{
-    if (!gPlatform->glExtensionSupported("GL_ARB_timer_query") &&
-        !gPlatform->glExtensionSupported("GL_EXT_timer_query"))
-        return false;
-    TimerQueryEntryPoints& q = gTimerQuery;
-    q.genQueries = LookUp<PFNGLGENQUERIESPROC>("glGenQueries", "glGenQueriesARB");
-    q.deleteQueries = LookUp<PFNGLDELETEQUERIESPROC>("glDeleteQueries", "glDeleteQueriesARB");
-    q.beginQuery = LookUp<PFNGLBEGINQUERYPROC>("glBeginQuery", "glBeginQueryARB");
-    q.endQuery = LookUp<PFNGLENDQUERYPROC>("glEndQuery", "glEndQueryARB");
-    q.getQueryiv = LookUp<PFNGLGETQUERYIVPROC>("glGetQueryiv", "glGetQueryivARB");
-    q.getQueryObjectui64v =
-        LookUp<PFNGLGETQUERYOBJECTUI64VPROC>("glGetQueryObjectui64v", "glGetQueryObjectui64vEXT");
-    if (!q.genQueries || !q.deleteQueries || !q.beginQuery || !q.endQuery || !q.getQueryiv ||
-        !q.getQueryObjectui64v)
-        return false;
-    GLint bits = 0;
-    q.getQueryiv(GL_TIME_ELAPSED, GL_QUERY_COUNTER_BITS, &bits);
-    return bits > 0;
 }
 
 // A time in nanoseconds as microseconds with three decimals, exactly.
@@ -121,14 +80,14 @@ void ProfileCall(ProcContext& ctx, ProcCall& call)
     sample.order = call.order;
     if (gRun.profiler.glContext) gl::Finish();  // the work of earlier calls is not this one's
     if (gRun.profiler.glTimer) {
-        gTimerQuery.genQueries(1, &sample.query);
-        gTimerQuery.beginQuery(GL_TIME_ELAPSED, sample.query);
+        gl::GenQueries(1, &sample.query);
+        gl::BeginQuery(GL_TIME_ELAPSED, sample.query);
     }
     std::int64_t start = ProcessCpuNs();
     call.handler(ctx, &call.params);
     if (gRun.profiler.glContext) gl::Finish();
     sample.cpuNs = ProcessCpuNs() - start;
-    if (sample.query) gTimerQuery.endQuery(GL_TIME_ELAPSED);
+    if (sample.query) gl::EndQuery(GL_TIME_ELAPSED);
     gRun.profiler.samples.push_back(sample);
 }
 
@@ -136,7 +95,6 @@ void ProfilerAbandon()
 {
     if (gRun.profiler.csv) std::fclose(gRun.profiler.csv);
     gRun.profiler = ProfilerState{};
-    gTimerQuery = TimerQueryEntryPoints{};
 }
 
 bool ProfilerStart(const std::string& path, std::string& error)
@@ -161,7 +119,7 @@ void ProfileFrameBegin(int frame)
     if (!gRun.profiler.glChecked) {
         gRun.profiler.glChecked = true;
         gRun.profiler.glContext = gPlatform->glContextCurrent();
-        gRun.profiler.glTimer = gRun.profiler.glContext && FindTimerQuery();
+        gRun.profiler.glTimer = gRun.profiler.glContext && gl::HasTimerQuery();
     }
     gRun.profiler.frame = frame;
     gRun.profiler.samples.clear();
@@ -173,8 +131,8 @@ void ProfileFrameEnd(double time)
     for (ProfileSample& sample : gRun.profiler.samples) {
         if (sample.query) {
             GLuint64 ns = 0;
-            gTimerQuery.getQueryObjectui64v(sample.query, GL_QUERY_RESULT, &ns);
-            gTimerQuery.deleteQueries(1, &sample.query);
+            gl::GetQueryObjectui64v(sample.query, GL_QUERY_RESULT, &ns);
+            gl::DeleteQueries(1, &sample.query);
             sample.glNs = static_cast<std::int64_t>(ns);
         }
         ProfileTotals& t = gRun.profiler.totals[sample.name];

@@ -6,7 +6,6 @@
 #include "gl/gl.h"
 #include "media/textures.h"
 #include "render/frustum.h"
-#include "render/gl_extensions.h"
 #include "render/light_map_batches.h"
 #include "render/render_state.h"
 #include "render/shadows.h"
@@ -94,32 +93,31 @@ void DrawColouredRun(Show& show, const MaterialGroup& group, const LightMapRun& 
 // those of the run's last vertex.
 void DrawLightMappedRun(Show& show, const MaterialGroup& group, const LightMapRun& run, const float* last)
 {
-    const GLExtensions& gl = gGLExtensions;
-    gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+    gl::ActiveTextureARB(GL_TEXTURE0_ARB);
     gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     BindGroupTexture(show, group);
     gl::Disable(GL_LIGHTING);
     gl::Enable(GL_TEXTURE_2D);
     gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-    gl.glActiveTextureARB(GL_TEXTURE1_ARB);
+    gl::ActiveTextureARB(GL_TEXTURE1_ARB);
     gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (!BindTextureIndex(*show.textures, run.lightMap)) gl::BindTexture(GL_TEXTURE_2D, 0);
     gl::Disable(GL_LIGHTING);
     gl::Enable(GL_TEXTURE_2D);
     gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-    gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    gl::ClientActiveTextureARB(GL_TEXTURE1_ARB);
     gl::EnableClientState(GL_TEXTURE_COORD_ARRAY);
     gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
     gl::DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, last[0], last[1]);
-    gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, last[kLightMapUVAt], last[kLightMapUVAt + 1]);
+    gl::ClientActiveTextureARB(GL_TEXTURE0_ARB);
+    gl::MultiTexCoord2fARB(GL_TEXTURE0_ARB, last[0], last[1]);
+    gl::MultiTexCoord2fARB(GL_TEXTURE1_ARB, last[kLightMapUVAt], last[kLightMapUVAt + 1]);
 
     gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     gl::Disable(GL_TEXTURE_2D);
-    gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+    gl::ActiveTextureARB(GL_TEXTURE0_ARB);
     gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl::Disable(GL_TEXTURE_2D);
 }
@@ -129,14 +127,13 @@ void DrawLightMappedRun(Show& show, const MaterialGroup& group, const LightMapRu
 void DrawLightMapRuns(Show& show, const SceneObject& object, const LightMapArrays& arrays)
 {
     if (arrays.runs.empty()) return;
-    const GLExtensions& gl = gGLExtensions;
     const float* vertices = arrays.vertices.data();
     constexpr auto stride = static_cast<GLsizei>(kLightMapVertexFloats * sizeof(float));
     gl::VertexPointer(3, GL_FLOAT, stride, vertices + kLightMapPositionAt);
     gl::ColorPointer(3, GL_FLOAT, stride, vertices + kLightMapColourAt);
-    gl.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    gl::ClientActiveTextureARB(GL_TEXTURE1_ARB);
     gl::TexCoordPointer(2, GL_FLOAT, stride, vertices + kLightMapUVAt);
-    gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    gl::ClientActiveTextureARB(GL_TEXTURE0_ARB);
     gl::TexCoordPointer(2, GL_FLOAT, stride, vertices);
     gl::EnableClientState(GL_VERTEX_ARRAY);
     gl::EnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -157,8 +154,7 @@ void DrawLightMapRuns(Show& show, const SceneObject& object, const LightMapArray
 // which exist only once a window's context has them.
 bool MultitextureReady(const char* procedure)
 {
-    const GLExtensions& gl = gGLExtensions;
-    if (gl.glActiveTextureARB && gl.glMultiTexCoord2fARB && gl.glClientActiveTextureARB) return true;
+    if (gl::HasMultitexture()) return true;
     Log() << "ERROR : " << procedure << ": no multitexture entry points (no GL window)\n";
     return false;
 }

@@ -1,7 +1,7 @@
 // The show window on a real GL context (SDL's offscreen driver): the
 // start-up GL state, the letterbox band, Clear, and the one-window rule.
 #include "platform/sdl_platform.h"
-#include "render/gl_extensions.h"
+#include "gl/gl.h"
 #include "player/frame_image.h"
 #include "player/gl_window.h"
 #include "player/runtime_procedures.h"
@@ -121,9 +121,7 @@ TEST_F(GLWindowTest, StartUpStateAndScissorBand)
         EXPECT_GE(bits, 1);
         glGetIntegerv(GL_ALPHA_BITS, &bits);
         EXPECT_GE(bits, 8);
-        EXPECT_NE(gGLExtensions.glMultiTexCoord2fARB, nullptr);
-        EXPECT_NE(gGLExtensions.glActiveTextureARB, nullptr);
-        EXPECT_NE(gGLExtensions.glClientActiveTextureARB, nullptr);
+        EXPECT_TRUE(gl::HasMultitexture());
         ReleaseGLWindow();
     }
 }

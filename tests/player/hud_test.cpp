@@ -1,6 +1,6 @@
 // The preview's HUD: what its lines say, and how they are drawn over a
 // frame on a real GL context without changing any state the show relies on.
-#include "render/gl_extensions.h"
+#include "gl/gl.h"
 #include "player/demo_clock.h"
 #include "player/font.h"
 #include "player/frame_image.h"
@@ -95,7 +95,8 @@ protected:
     {
         REQUIRE_GL(gl);
         ResetRun();
-        LoadMultitexture(SDL_GL_GetProcAddress);
+        std::string error;
+        ASSERT_TRUE(gl::Init(gl::Backend::Desktop, SDL_GL_GetProcAddress, error)) << error;
         BuildFont();
         ASSERT_NE(gRun.font.base, 0u);
         ASSERT_GT(gRun.font.advance, 10.0f);
@@ -106,7 +107,7 @@ protected:
     void TearDown() override
     {
         KillFont();
-        ResetGLExtensions();
+        gl::Shutdown();
     }
 
     // How many pixels of row band [top, bottom) (y = 0 at the top) are
@@ -171,7 +172,7 @@ TEST_F(HudDrawing, TheShowsStateIsLeftAsItWas)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(1.0f, 2.0f, -3.0f);
-    gGLExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+    gl::ActiveTextureARB(GL_TEXTURE1_ARB);
     glEnable(GL_TEXTURE_2D);
     glMatrixMode(GL_PROJECTION);
     glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
@@ -200,9 +201,9 @@ TEST_F(HudDrawing, TheShowsStateIsLeftAsItWas)
         get(GL_PROJECTION_STACK_DEPTH, 1);
         get(GL_MODELVIEW_STACK_DEPTH, 1);
         get(GL_ATTRIB_STACK_DEPTH, 1);
-        gGLExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE0_ARB);
         values.push_back(glIsEnabled(GL_TEXTURE_2D));
-        gGLExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE1_ARB);
         return values;
     };
     const std::vector<float> before = state();

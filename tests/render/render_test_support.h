@@ -6,7 +6,7 @@
 
 #include "media/image_files.h"
 #include "media/textures.h"
-#include "render/gl_extensions.h"
+#include "gl/gl.h"
 #include "render/render_procedures.h"
 #include "render/render_state.h"
 #include "render/scene_renderer.h"
@@ -170,7 +170,7 @@ protected:
     void TearDown() override
     {
         ResetRun();
-        ResetGLExtensions();
+        gl::Shutdown();
         gDisplay.displayWidth = savedDisplay[0];
         gDisplay.displayHeight = savedDisplay[1];
     }

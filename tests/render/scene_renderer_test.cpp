@@ -551,7 +551,7 @@ TEST_F(SceneRendererTest, LightMapModesNeedTheMultitextureEntryPoints)
     SceneFile file;
     file.objects = {Camera()};
     Load(file);
-    ResetGLExtensions();
+    gl::Shutdown();
     LogCapture log;
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -613,13 +613,13 @@ TEST_F(SceneRendererTest, EachProcedureLeavesTheGLStateTheNextOneExpects)
         EXPECT_EQ(value, GL_TEXTURE0_ARB);
         glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
         EXPECT_EQ(value, GL_MODULATE);
-        gGLExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE1_ARB);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         if (c.mode != Mode::Lit) {
             glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
             EXPECT_EQ(value, GL_REPLACE);
         }
-        gGLExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+        gl::ActiveTextureARB(GL_TEXTURE0_ARB);
     }
 }
 
