@@ -130,11 +130,11 @@ bool Prepare(Show& show, const TempDir& dir)
     TestParams load{0, "grid.lm2", ""};
     ProcSceneLoadLightMapNew(ctx, &load.block);
     ProcTexturesUpload(ctx, nullptr);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(45.0, 4.0 / 3.0, 0.1, 100.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     return true;
 }
 
@@ -145,15 +145,15 @@ void DrawFacesOneByOne(TextureTable& textures, const SceneObject& object)
     for (std::size_t n = 0; n < group.faceCount; ++n) {
         const MeshFace& face = object.faces[group.FaceIndex(n)];
         gl::ActiveTextureARB(GL_TEXTURE0_ARB);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         BindTextureIndex(textures, group.material->textureIndex);
-        glEnable(GL_TEXTURE_2D);
+        gl::Enable(GL_TEXTURE_2D);
         gl::ActiveTextureARB(GL_TEXTURE1_ARB);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         BindTextureIndex(textures, face.lightMap);
-        glEnable(GL_TEXTURE_2D);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glBegin(GL_TRIANGLES);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+        gl::Begin(GL_TRIANGLES);
         const std::uint16_t corners[3] = {face.a, face.b, face.c};
         for (int k = 0; k < 3; ++k) {
             const MeshVertex& vertex = object.vertices[corners[k]];
@@ -161,21 +161,21 @@ void DrawFacesOneByOne(TextureTable& textures, const SceneObject& object)
             // The mode's coordinates at scale 1, rounded as it rounds them.
             gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, 1.0f * (face.lightMapUV[k][0] - 0.5f) + 0.5f,
                                     1.0f * (face.lightMapUV[k][1] - 0.5f) + 0.5f);
-            glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
+            gl::Vertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
         }
-        glEnd();
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glDisable(GL_TEXTURE_2D);
+        gl::End();
+        gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        gl::Disable(GL_TEXTURE_2D);
         gl::ActiveTextureARB(GL_TEXTURE0_ARB);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glDisable(GL_TEXTURE_2D);
+        gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        gl::Disable(GL_TEXTURE_2D);
     }
 }
 
 std::vector<std::uint8_t> ReadFrame()
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth * kHeight * 4));
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
@@ -184,7 +184,7 @@ void Time(const std::function<void()>& draw, Times& times)
     const auto wall = std::chrono::steady_clock::now();
     const double cpu = CpuMs();
     draw();
-    glFinish();
+    gl::Finish();
     times.cpu.push_back(CpuMs() - cpu);
     times.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count());
 }
@@ -211,12 +211,12 @@ int main()
     const auto floor = [&] {
         ProcClear(ctx, nullptr);
         BindTextureIndex(*show->textures, scene.materials[0].textureIndex);
-        glEnable(GL_TEXTURE_2D);
-        glInterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::InterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
+        gl::DrawArrays(GL_TRIANGLES, 0, vertices);
+        gl::DisableClientState(GL_VERTEX_ARRAY);
+        gl::DisableClientState(GL_NORMAL_ARRAY);
+        gl::DisableClientState(GL_TEXTURE_COORD_ARRAY);
     };
     const auto lightMap = [&] {
         TestParams p{0, 0, 0, 0, 1000};
@@ -225,8 +225,8 @@ int main()
     const auto oneByOne = [&] {
         TestParams p{0, 0, 0, 0, 1000};
         ProcSceneRenderLightMap(ctx, &p.block);  // the same clear and state
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::Disable(GL_CULL_FACE);
         for (const SceneObject& object : scene.objects) DrawFacesOneByOne(*show->textures, object);
     };
 

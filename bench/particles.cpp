@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fx/particles.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "player/new_show.h"
 #include "script/show.h"
@@ -80,15 +81,15 @@ struct ParticleFrame {
             Call(ctx, ProcPSystemVector, {s, 1, 100, 0, 0, -10, 10, 0, 0, 0, 0, 0});
             Call(ctx, ProcPSystemTarget, {s, -40 + 9 * s, -20, -90});
         }
-        glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_TEXTURE_2D);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
+        gl::Viewport(0, 0, kWidth, kHeight);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(45.0, 4.0 / 3.0, 0.1, 100.0);
         // As a camera's view, in the projection matrix.
-        glTranslated(0.0, 0.0, -static_cast<double>(viewBack) / 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::Translated(0.0, 0.0, -static_cast<double>(viewBack) / 100.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
         ctx.time = 200.0;
         Move();
         return ParticleSystemAt(*show->particles, kSystems - 1)->liveCount == kParticles;
@@ -96,8 +97,8 @@ struct ParticleFrame {
 
     static void Clear()
     {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     void Move()
@@ -122,7 +123,7 @@ void RunFrames(benchmark::State& state, Draw draw)
     for (auto _ : state) {
         frame.ctx.time += 4.0;
         draw(frame);
-        glFinish();
+        gl::Finish();
     }
     state.counters["particles"] = kSystems * kParticles;
 }

@@ -9,6 +9,7 @@
 // measures a baked scene's 16 atlases).
 #include <benchmark/benchmark.h>
 
+#include "gl/gl.h"
 #include "grid_mesh.h"
 
 #include "media/image_files.h"
@@ -91,11 +92,11 @@ struct ShowFrame {
     // The view the camera procedures would load: the flight mode's own.
     static void LookAtGrids()
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(45.0, 4.0 / 3.0, 0.1, 100.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
     }
 
     void WriteFlatTga(const std::string& name, int side, Rgba colour)
@@ -114,7 +115,7 @@ void RunFrames(benchmark::State& state, ShowFrame& frame, Draw draw)
     ShowFrame::LookAtGrids();
     for (auto _ : state) {
         draw(frame.ctx);
-        glFinish();
+        gl::Finish();
     }
     state.counters["triangles"] = frame.TriangleCount();
 }
@@ -131,11 +132,11 @@ void BM_Floor(benchmark::State& state)
         for (const std::vector<float>& triangles : object.groupTriangles)
             all.insert(all.end(), triangles.begin(), triangles.end());
     BindTextureIndex(*frame.show->textures, frame.show->scenes->scenes[0].materials[0].textureIndex);
-    glInterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
+    gl::InterleavedArrays(GL_T2F_N3F_V3F, 0, all.data());
     const auto vertices = static_cast<GLsizei>(all.size() / 8);
     RunFrames(state, frame, [vertices](ProcContext& ctx) {
         ProcClear(ctx, nullptr);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
+        gl::DrawArrays(GL_TRIANGLES, 0, vertices);
     });
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,6 +12,7 @@
 #include "fx/gotohell.h"
 #include "fx/motion_blur.h"
 #include "fx/volumetric.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "player/new_show.h"
 #include "player/run.h"
@@ -79,9 +80,9 @@ struct EffectFrame {
 
     static void Clear()
     {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl::ClearDepth(1.0);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     TestGLContext gl;
@@ -102,7 +103,7 @@ void RunFrames(benchmark::State& state, Draw draw)
     for (auto _ : state) {
         EffectFrame::Clear();
         draw(frame);
-        glFinish();
+        gl::Finish();
     }
 }
 

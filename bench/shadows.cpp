@@ -5,6 +5,7 @@
 // "silhouette" is the number of edges each pass extrudes (drawn twice).
 #include <benchmark/benchmark.h>
 
+#include "gl/gl.h"
 #include "media/image_files.h"
 #include "media/textures.h"
 #include "render/render_state.h"
@@ -112,11 +113,11 @@ struct ShadowFrame {
         show->visibility->sets[0] = VisibilitySet{0, {1}};
         show->visibility->count = 1;
         scene.cameras[0].shadowSet = 0;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 4.0 / 3.0, 0.1, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(45.0, 4.0 / 3.0, 0.1, 100.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
         return scene.objects[1].faceCount == 12 * kBoxes;
     }
 };
@@ -132,7 +133,7 @@ void RunFrames(benchmark::State& state, bool shadows)
         ProcClear(frame.ctx, nullptr);
         TestParams p{0, 0, shadows ? 1 : 0, 0};
         ProcSceneRender(frame.ctx, &p.block);
-        glFinish();
+        gl::Finish();
     }
     const Scene& scene = frame.show->scenes->scenes[0];
     const SceneObject& boxes = scene.objects[1];

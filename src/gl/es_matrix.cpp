@@ -110,27 +110,56 @@ void Translated(GLdouble x, GLdouble y, GLdouble z)
     Translatef(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
+void Scalef(GLfloat x, GLfloat y, GLfloat z)
+{
+    if (!Server("glScalef")) return;
+    Matrix by;
+    by.m[0] = x;
+    by.m[5] = y;
+    by.m[10] = z;
+    MultiplyCurrent(by);
+}
+
 void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     if (!Server("glRotatef")) return;
-    const float length = std::sqrt(x * x + y * y + z * z);
-    if (length <= 1.0e-4f) return;  // no axis: desktop GL leaves the matrix alone
-    x /= length;
-    y /= length;
-    z /= length;
-    const double radians = angle * std::numbers::pi / 180.0;
-    const float s = static_cast<float>(std::sin(radians)), c = static_cast<float>(std::cos(radians));
-    const float t = 1.0f - c;
+    // The angle goes to radians in double precision, its sine and cosine
+    // are taken in single precision: desktop GL's matrix to the last bit.
+    const auto radians = static_cast<float>(angle * std::numbers::pi / 180.0);
+    const float s = std::sin(radians), c = std::cos(radians);
     Matrix by;
-    by.m[0] = x * x * t + c;
-    by.m[1] = y * x * t + z * s;
-    by.m[2] = x * z * t - y * s;
-    by.m[4] = x * y * t - z * s;
-    by.m[5] = y * y * t + c;
-    by.m[6] = y * z * t + x * s;
-    by.m[8] = x * z * t + y * s;
-    by.m[9] = y * z * t - x * s;
-    by.m[10] = z * z * t + c;
+    // About one axis the matrix is written out, as desktop GL writes it:
+    // the axis keeps an exact 1, which the general form misses by a unit
+    // in the last place (and a shadow volume's edge shows it).
+    auto axis = [&](int i, int j, float sign) {  // i, j: the plane turned
+        by.m[i * 4 + i] = c;
+        by.m[j * 4 + j] = c;
+        by.m[j * 4 + i] = -sign * s;
+        by.m[i * 4 + j] = sign * s;
+    };
+    if (x == 0.0f && y == 0.0f && z != 0.0f) {
+        axis(0, 1, z < 0.0f ? -1.0f : 1.0f);
+    } else if (x == 0.0f && z == 0.0f && y != 0.0f) {
+        axis(2, 0, y < 0.0f ? -1.0f : 1.0f);
+    } else if (y == 0.0f && z == 0.0f && x != 0.0f) {
+        axis(1, 2, x < 0.0f ? -1.0f : 1.0f);
+    } else {
+        const float length = std::sqrt(x * x + y * y + z * z);
+        if (length <= 1.0e-4f) return;  // no axis: desktop GL leaves the matrix alone
+        x /= length;
+        y /= length;
+        z /= length;
+        const float t = 1.0f - c;
+        by.m[0] = x * x * t + c;
+        by.m[1] = y * x * t + z * s;
+        by.m[2] = x * z * t - y * s;
+        by.m[4] = x * y * t - z * s;
+        by.m[5] = y * y * t + c;
+        by.m[6] = y * z * t + x * s;
+        by.m[8] = x * z * t + y * s;
+        by.m[9] = y * z * t - x * s;
+        by.m[10] = z * z * t + c;
+    }
     MultiplyCurrent(by);
 }
 
@@ -167,6 +196,40 @@ void Perspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
     by.m[14] = static_cast<float>(-2 * zNear * zFar / deltaZ);
     by.m[15] = 0;
     MultiplyCurrent(by);
+}
+
+// gluLookAt: its vectors in single precision, its eye translation in double
+// (rounded as Translated rounds it), as GLU computes them.
+void LookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY, GLdouble centerZ,
+            GLdouble upX, GLdouble upY, GLdouble upZ)
+{
+    if (!Server("gluLookAt")) return;
+    auto normalize = [](float v[3]) {
+        const float r = static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+        if (r == 0.0f) return;
+        for (int i = 0; i < 3; ++i) v[i] /= r;
+    };
+    auto cross = [](const float a[3], const float b[3], float out[3]) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    float forward[3] = {static_cast<float>(centerX - eyeX), static_cast<float>(centerY - eyeY),
+                        static_cast<float>(centerZ - eyeZ)};
+    float up[3] = {static_cast<float>(upX), static_cast<float>(upY), static_cast<float>(upZ)};
+    float side[3];
+    normalize(forward);
+    cross(forward, up, side);
+    normalize(side);
+    cross(side, forward, up);
+    Matrix by;
+    for (int i = 0; i < 3; ++i) {
+        by.m[i * 4] = side[i];
+        by.m[i * 4 + 1] = up[i];
+        by.m[i * 4 + 2] = -forward[i];
+    }
+    MultiplyCurrent(by);
+    Translated(-eyeX, -eyeY, -eyeZ);
 }
 
 }  // namespace gl::es

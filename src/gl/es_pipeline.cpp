@@ -4,6 +4,7 @@
 // triangles go through one streamed buffer object.
 #include "gl/es_state.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -128,17 +129,17 @@ const char* AlphaComparison(GLenum func)
     case GL_NEVER:
         return "false";
     case GL_LESS:
-        return "c.a < uAlphaRef";
+        return "alpha < uAlphaRef";
     case GL_EQUAL:
-        return "c.a == uAlphaRef";
+        return "alpha == uAlphaRef";
     case GL_LEQUAL:
-        return "c.a <= uAlphaRef";
+        return "alpha <= uAlphaRef";
     case GL_GREATER:
-        return "c.a > uAlphaRef";
+        return "alpha > uAlphaRef";
     case GL_NOTEQUAL:
-        return "c.a != uAlphaRef";
+        return "alpha != uAlphaRef";
     case GL_GEQUAL:
-        return "c.a >= uAlphaRef";
+        return "alpha >= uAlphaRef";
     default:
         return "true";
     }
@@ -155,10 +156,14 @@ std::string FragmentSource(const ProgramKey& key)
     for (int u = 0; u < kUnits; ++u) {
         if (!key.env[u]) continue;
         const std::string n = std::to_string(u);
-        s += "  {\n    vec4 t = texture(uTexture" + n + ", vTexCoord" + n + ".xy / vTexCoord" + n + ".w);\n    " +
+        s += "  {\n    vec4 t = textureProj(uTexture" + n + ", vTexCoord" + n + ".xyw);\n    " +
              EnvironmentSource(key.env[u], key.alpha[u]) + "\n  }\n";
     }
-    if (key.alphaFunc) s += std::string("  if (!(") + AlphaComparison(key.alphaFunc) + ")) discard;\n";
+    // The test compares on the colour buffer's 8-bit steps, as desktop GL
+    // does: an alpha a rounding error below 1.0 still passes GL_EQUAL 1.0.
+    if (key.alphaFunc)
+        s += std::string("  float alpha = floor(clamp(c.a, 0.0, 1.0) * 255.0 + 0.5);\n  if (!(") +
+             AlphaComparison(key.alphaFunc) + ")) discard;\n";
     s += "  fragColor = c;\n}\n";
     return s;
 }
@@ -261,8 +266,8 @@ void NormalMatrix(const Matrix& m, float out[9])
 void SetUniforms(const Program& p, const ProgramKey& key)
 {
     const ServerState& s = gState.server;
-    float alphaRef = std::min(std::max(s.colorBuffer.alphaRef, 0.0f), 1.0f);
-    gES.Uniform1f(p.alphaRef, alphaRef);
+    const float alphaRef = std::min(std::max(s.colorBuffer.alphaRef, 0.0f), 1.0f);
+    gES.Uniform1f(p.alphaRef, std::floor(alphaRef * 255.0f + 0.5f));
     if (key.bitmap) return;
     const Matrix& modelview = gState.modelview.back();
     const Matrix mvp = Multiply(gState.projection.back(), modelview);

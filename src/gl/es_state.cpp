@@ -557,6 +557,15 @@ void GetIntegerv(GLenum name, GLint* values)
     }
 }
 
+void GetBooleanv(GLenum name, GLboolean* values)
+{
+    if (name != GL_DEPTH_WRITEMASK && name != GL_COLOR_WRITEMASK)
+        return Refuse("glGetBooleanv of other than the write masks");
+    GLint answer[4] = {};
+    GetIntegerv(name, answer);
+    for (int i = 0; i < (name == GL_COLOR_WRITEMASK ? 4 : 1); ++i) values[i] = answer[i] ? GL_TRUE : GL_FALSE;
+}
+
 void GetFloatv(GLenum name, GLfloat* values)
 {
     const ServerState& s = gState.server;

@@ -131,7 +131,7 @@ struct Vertex {
 struct TextureInfo {
     GLint width[16] = {}, height[16] = {};
     GLenum format[16] = {};  // GL_RGB or GL_RGBA; 0 while the level is undefined
-    GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR;
+    GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR, magFilter = GL_LINEAR;
 };
 
 struct ListBitmap {

@@ -100,6 +100,12 @@ void AddGlyphQuad(const ListBitmap& glyph, float x, float y, std::vector<Vertex>
 
 }  // namespace
 
+GLboolean IsList(GLuint list)
+{
+    if (!Server("glIsList")) return GL_FALSE;
+    return gState.lists.contains(list) ? GL_TRUE : GL_FALSE;
+}
+
 GLuint GenLists(GLsizei range)
 {
     if (!Server("glGenLists")) return 0;

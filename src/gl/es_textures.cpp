@@ -241,6 +241,7 @@ void TexParameteri(GLenum target, GLenum name, GLint value)
     if (!wrap && name != GL_TEXTURE_MIN_FILTER && name != GL_TEXTURE_MAG_FILTER)
         return Refuse("glTexParameteri of a parameter other than filters and wraps");
     if (name == GL_TEXTURE_MIN_FILTER) gState.textures[BoundTexture()].minFilter = static_cast<GLenum>(value);
+    if (name == GL_TEXTURE_MAG_FILTER) gState.textures[BoundTexture()].magFilter = static_cast<GLenum>(value);
     gES.TexParameteri(target, name, value);
 }
 
@@ -356,15 +357,11 @@ void ReadBuffer(GLenum mode)
 }
 
 // ES reads RGBA bytes; GL_RGB and the pack state are made from them here.
-void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels)
+namespace {
+
+// RGBA bytes of a w x h image handed out as `format` under the pack state.
+void PackInto(const std::vector<std::uint8_t>& rgba, GLsizei w, GLsizei h, GLenum format, void* pixels)
 {
-    if (!Server("glReadPixels")) return;
-    if ((format != GL_RGB && format != GL_RGBA) || type != GL_UNSIGNED_BYTE)
-        return Refuse("glReadPixels of other than RGB or RGBA bytes");
-    if (w < 0 || h < 0) return RaiseError(GL_INVALID_VALUE);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    gES.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gES.ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const PixelStore& p = gState.client.pack;
     const std::size_t channels = format == GL_RGBA ? 4 : 3;
     const std::size_t rowPixels = static_cast<std::size_t>(p.rowLength > 0 ? p.rowLength : w);
@@ -376,6 +373,100 @@ void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum ty
         for (GLsizei col = 0; col < w; ++col)
             std::memcpy(out + static_cast<std::size_t>(row) * rowBytes + static_cast<std::size_t>(col) * channels,
                         &rgba[(static_cast<std::size_t>(row) * w + col) * 4], channels);
+}
+
+const TextureInfo* BoundInfo()
+{
+    const auto found = gState.textures.find(BoundTexture());
+    return found == gState.textures.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels)
+{
+    if (!Server("glReadPixels")) return;
+    if ((format != GL_RGB && format != GL_RGBA) || type != GL_UNSIGNED_BYTE)
+        return Refuse("glReadPixels of other than RGB or RGBA bytes");
+    if (w < 0 || h < 0) return RaiseError(GL_INVALID_VALUE);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    gES.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gES.ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    PackInto(rgba, w, h, format, pixels);
+}
+
+GLboolean IsTexture(GLuint name)
+{
+    if (!Server("glIsTexture")) return GL_FALSE;
+    return name != 0 && gState.textures.contains(name) ? GL_TRUE : GL_FALSE;
+}
+
+void GetTexEnviv(GLenum target, GLenum name, GLint* value)
+{
+    if (!Server("glGetTexEnviv")) return;
+    if (target != GL_TEXTURE_ENV || name != GL_TEXTURE_ENV_MODE) return Refuse("glGetTexEnviv other than the mode");
+    *value = static_cast<GLint>(gState.server.texture.units[gState.server.texture.active].envMode);
+}
+
+void GetTexParameteriv(GLenum target, GLenum name, GLint* value)
+{
+    if (!Server("glGetTexParameteriv") || !CheckTarget(target, "glGetTexParameteriv")) return;
+    if (name != GL_TEXTURE_MIN_FILTER && name != GL_TEXTURE_MAG_FILTER)
+        return Refuse("glGetTexParameteriv of a parameter other than the filters");
+    const TextureInfo defaults;
+    const TextureInfo& info = BoundInfo() ? *BoundInfo() : defaults;
+    *value = static_cast<GLint>(name == GL_TEXTURE_MIN_FILTER ? info.minFilter : info.magFilter);
+}
+
+void GetTexLevelParameteriv(GLenum target, GLint level, GLenum name, GLint* value)
+{
+    if (!Server("glGetTexLevelParameteriv") || !CheckTarget(target, "glGetTexLevelParameteriv")) return;
+    if (level < 0 || level >= 16) return RaiseError(GL_INVALID_VALUE);
+    const TextureInfo defaults;
+    const TextureInfo& info = BoundInfo() ? *BoundInfo() : defaults;
+    switch (name) {
+    case GL_TEXTURE_WIDTH:
+        *value = info.width[level];
+        return;
+    case GL_TEXTURE_HEIGHT:
+        *value = info.height[level];
+        return;
+    case GL_TEXTURE_INTERNAL_FORMAT:
+        // An undefined level answers 1, as desktop GL does.
+        *value = info.format[level] ? static_cast<GLint>(info.format[level]) : 1;
+        return;
+    default:
+        Refuse("glGetTexLevelParameteriv of other than a level's size and format");
+    }
+}
+
+// ES cannot read a texture itself: the level is attached to a frame buffer
+// object of its own and read from there.
+void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels)
+{
+    if (!Server("glGetTexImage") || !CheckTarget(target, "glGetTexImage")) return;
+    if ((format != GL_RGB && format != GL_RGBA) || type != GL_UNSIGNED_BYTE)
+        return Refuse("glGetTexImage of other than RGB or RGBA bytes");
+    const TextureInfo* info = BoundInfo();
+    if (level < 0 || level >= 16 || !info || !info->format[level]) return RaiseError(GL_INVALID_OPERATION);
+    const GLsizei w = info->width[level], h = info->height[level];
+    GLint drawn = 0;
+    gES.GetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
+    GLuint frameBuffer = 0;
+    gES.GenFramebuffers(1, &frameBuffer);
+    gES.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    gES.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, BoundTexture(), level);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (gES.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        gES.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gES.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+    gES.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    gES.DeleteFramebuffers(1, &frameBuffer);
+    // An RGB texture reads back with alpha 1, as desktop GL gives it.
+    if (info->format[level] == GL_RGB)
+        for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    PackInto(rgba, w, h, format, pixels);
 }
 
 }  // namespace gl::es

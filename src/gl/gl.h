@@ -48,6 +48,11 @@
 //     engine reads, GetFloatv of the matrices, IsEnabled, GetError;
 //     GL_DRAW_BUFFER with ReadBuffer and ReadPixels (GL_RGB or GL_RGBA bytes);
 //     timer queries are absent (HasTimerQuery is false: "no GL time").
+//   - for the tests' own drawing and questions: Scalef, LookAt (gluLookAt),
+//     GetBooleanv of the write masks, IsTexture, IsList, GetTexEnviv,
+//     GetTexParameteriv of the filters, GetTexLevelParameteriv of a level's
+//     size and format, GetTexImage (RGB or RGBA bytes, read through a
+//     frame buffer object on es).
 //   - features the engine only switches off (fog, texture generation, logic
 //     ops, 1D textures, colour material, normalisation): Disable is accepted,
 //     Enable is refused.
@@ -234,7 +239,23 @@ extern DesktopProcs gDesktop;
     X(void, GetQueryiv, (GLenum target, GLenum name, GLint* value), (target, name, value),                         \
       detail::gDesktop.getQueryiv)                                                                                 \
     X(void, GetQueryObjectui64v, (GLuint id, GLenum name, GLuint64* value), (id, name, value),                     \
-      detail::gDesktop.getQueryObjectui64v)
+      detail::gDesktop.getQueryObjectui64v)                                                                        \
+    /* What the tests draw and ask besides the engine's own calls. */                                             \
+    X(void, Scalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z), ::glScalef)                                      \
+    X(void, LookAt,                                                                                                \
+      (GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY, GLdouble centerZ,          \
+       GLdouble upX, GLdouble upY, GLdouble upZ),                                                                  \
+      (eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ), ::gluLookAt)                                   \
+    X(void, GetBooleanv, (GLenum name, GLboolean* values), (name, values), ::glGetBooleanv)                        \
+    X(GLboolean, IsTexture, (GLuint name), (name), ::glIsTexture)                                                  \
+    X(GLboolean, IsList, (GLuint list), (list), ::glIsList)                                                        \
+    X(void, GetTexEnviv, (GLenum target, GLenum name, GLint* value), (target, name, value), ::glGetTexEnviv)       \
+    X(void, GetTexParameteriv, (GLenum target, GLenum name, GLint* value), (target, name, value),                  \
+      ::glGetTexParameteriv)                                                                                       \
+    X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum name, GLint* value),                       \
+      (target, level, name, value), ::glGetTexLevelParameteriv)                                                    \
+    X(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels),                   \
+      (target, level, format, type, pixels), ::glGetTexImage)
 
 namespace es {
 #define MIRAVELD_GL_DECLARE_ES(ret, name, params, args, desktop) ret name params;

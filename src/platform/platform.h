@@ -48,6 +48,10 @@ struct Platform {
     // True when the show renders offscreen: asked for, or a driver without
     // a screen chosen from outside (as the tests do).
     bool (*headless)();
+    // From now on the window's GL context is OpenGL ES 3.0 (or later)
+    // instead of a desktop compatibility context. Call before the first
+    // window.
+    void (*useGlEs)();
 
     // --- the window and its GL context (one window per process)
     // Opens the window (client area exactly width x height, centred; full

@@ -11,6 +11,7 @@
 #include <string_view>
 
 bool gSdlOffscreen = false;
+bool gSdlGlEs = false;
 
 namespace {
 
@@ -18,6 +19,11 @@ void UseOffscreen()
 {
     gSdlOffscreen = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+void UseGlEs()
+{
+    gSdlGlEs = true;
 }
 
 bool HasWindow()
@@ -71,6 +77,7 @@ const AudioModule* OpenAudio(std::string& error)
 const Platform kDesktopPlatform = {
     .useOffscreen = UseOffscreen,
     .headless = SdlHeadless,
+    .useGlEs = UseGlEs,
     .openWindow = SdlOpenWindow,
     .renewContext = SdlRenewContext,
     .releaseContext = SdlReleaseContext,

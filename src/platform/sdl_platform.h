@@ -21,6 +21,8 @@ extern SdlWindowState gSdlWindow;
 
 // Set by useOffscreen.
 extern bool gSdlOffscreen;
+// Set by useGlEs.
+extern bool gSdlGlEs;
 
 bool SdlHeadless();
 

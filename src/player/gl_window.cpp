@@ -15,13 +15,16 @@ namespace {
 // just made current. 1, or 0 after releasing everything and showing why.
 bool StartGL(int width, int height)
 {
+    std::string reason;
+    if (!StartGLLayer(reason)) {
+        ReleaseGLWindow();
+        const char* message = "Initialization Failed.";
+        gPlatform->showMessage(message, "ERROR", BoxIcon::Exclamation, std::string(message) + " (" + reason + ")");
+        return false;
+    }
     ResizeGL(width, height);
-    if (InitGL()) return true;
-    ReleaseGLWindow();
-    const char* message = "Initialization Failed.";
-    gPlatform->showMessage(message, "ERROR", BoxIcon::Exclamation,
-                           std::string(message) + " (the OpenGL driver offers no multitexturing)");
-    return false;
+    InitGL();
+    return true;
 }
 
 }  // namespace
@@ -61,13 +64,21 @@ void ResizeGL(int width, int height)
     gl::LoadIdentity();
 }
 
-bool InitGL()
+bool StartGLLayer(std::string& reason)
 {
-    std::string error;
-    if (!gl::Init(gl::Backend::Desktop, gPlatform->glProcAddress, error) || !gl::HasMultitexture()) {
-        Log() << "ERROR : Multitexturing NOT suported\n";
+    if (gRun.player.options.glEs) {
+        if (gl::Init(gl::Backend::Es, gPlatform->glProcAddress, reason)) return true;
+        reason = "OpenGL ES: " + reason;
         return false;
     }
+    if (gl::Init(gl::Backend::Desktop, gPlatform->glProcAddress, reason) && gl::HasMultitexture()) return true;
+    Log() << "ERROR : Multitexturing NOT suported\n";
+    reason = "the OpenGL driver offers no multitexturing";
+    return false;
+}
+
+void InitGL()
+{
     gl::Enable(GL_TEXTURE_2D);
     gl::ShadeModel(GL_SMOOTH);
     gl::ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -87,7 +98,6 @@ bool InitGL()
     // The letterbox: the show draws into the middle three quarters; the bars
     // of one eighth at top and bottom stay black (only Clear reaches them).
     gl::Scissor(0, gDisplay.displayHeight / 8, gDisplay.displayWidth, gDisplay.displayHeight * 3 / 4);
-    return true;
 }
 
 void ReleaseGLWindow()

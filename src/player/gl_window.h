@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 // Opens the window (client area exactly width x height, centred; or full
 // screen in that display mode) with an RGBA, double-buffered frame buffer
 // with destination alpha, 24-bit depth and a stencil buffer, makes its GL
@@ -27,9 +29,15 @@
 // display lists) and all GL state go with it. Safe without a context.
 void ReleaseGLContext();
 
+// Makes the GL layer draw in the context current now, on the backend the
+// command line chose (--gl). False with the reason when the context cannot
+// serve it: no GL_ARB_multitexture on desktop GL, an entry point or a
+// buffer missing on OpenGL ES.
+[[nodiscard]] bool StartGLLayer(std::string& reason);
+
 // The start-up GL state, the three black frames and the letterbox scissor
-// band of displayWidth x displayHeight. True, or false without GL_ARB_multitexture.
-[[nodiscard]] bool InitGL();
+// band of displayWidth x displayHeight, once StartGLLayer succeeded.
+void InitGL();
 
 // Viewport and a 45 degree perspective for width x height (height 0 counts as 1).
 void ResizeGL(int width, int height);

@@ -4,6 +4,7 @@
 #include "player/demo_clock.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -112,6 +113,9 @@ const CommandLine& PlayCommandLine()
                  "time every call of every frame (CPU, and GL where the driver can) into\n"
                  "FILE as CSV, and print a table per procedure at the end"},
                 {"--password-file", "FILE", "archive password (otherwise MIRAVELD_PASSWORD)"},
+                {"--gl", "desktop|es",
+                 "draw on desktop OpenGL (the default) or on OpenGL ES 3.0, as phones, small\n"
+                 "boards and browsers offer it (otherwise MIRAVELD_GL)"},
                 // Answered by the entry point before any reading.
                 {"--help", "", "this text"},
             },
@@ -126,7 +130,13 @@ const CommandLine& PlayCommandLine()
 
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error)
 {
-    auto read = [&options](std::string_view option, const std::string& value) -> std::string {
+    std::optional<bool> glEs;
+    auto readGl = [](std::string_view value, std::optional<bool>& es) {
+        if (value == "desktop") es = false;
+        if (value == "es") es = true;
+        return es.has_value();
+    };
+    auto read = [&](std::string_view option, const std::string& value) -> std::string {
         if (option.empty()) {
             options.showDir = value;
         } else if (option == "--headless") {
@@ -171,9 +181,18 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             options.preview = true;
         } else if (option == "--watch") {
             options.watch = true;
+        } else if (option == "--gl") {
+            if (!readGl(value, glEs)) return "--gl takes desktop or es";
         }
         return {};
     };
     error = ReadCommandLine(PlayCommandLine(), args, read);
-    return error.empty() && CheckOptionPairs(options, error);
+    if (!error.empty()) return false;
+    const char* env = std::getenv("MIRAVELD_GL");
+    if (!glEs && env && *env && !readGl(env, glEs)) {
+        error = std::string("MIRAVELD_GL takes desktop or es, not ") + env;
+        return false;
+    }
+    options.glEs = glEs.value_or(false);
+    return CheckOptionPairs(options, error);
 }

@@ -26,6 +26,7 @@ struct PlayOptions {
     std::optional<double> startAt;    // --start-at SECONDS: play, record or write frames from there
     bool preview = false;             // --preview: a window with keys to pause, seek and reload
     bool watch = false;               // --watch (with --preview): reload when a file of the show changes
+    bool glEs = false;                // --gl es (or MIRAVELD_GL=es): draw on OpenGL ES 3.0 through the GL layer
     std::vector<std::string> extra;   // options a later subsystem reads (see ParsePlayOptions)
 };
 

@@ -235,6 +235,7 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
         options.fullScreen = false;
     }
     if (options.headless) gPlatform->useOffscreen();
+    if (options.glEs) gPlatform->useGlEs();
 
     if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
         std::fprintf(stderr, "miraveld: cannot write the log file %s: %s\n", options.logFile.c_str(),

@@ -73,7 +73,7 @@ TEST_F(BakeRenderTest, TheLightMapModeShowsEachFaceItsOwnBakedLightAndTheShadow)
     const BakeSettings settings;
     // The window's letterbox scissor leaves the rows above and below the 4:3 picture as they were.
     GLint drawn[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, drawn);
+    gl::GetIntegerv(GL_SCISSOR_BOX, drawn);
     int lit = 0, shadowed = 0;
     for (int py = drawn[1]; py < drawn[1] + drawn[3]; ++py)
         for (int px = drawn[0]; px < drawn[0] + drawn[2]; ++px) {

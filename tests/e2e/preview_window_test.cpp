@@ -2,6 +2,7 @@
 // xdotool and read back from the server: Space pauses the picture, H shows
 // the HUD's text, R takes an edited script (and keeps the show on a broken
 // one), and --watch reloads when a file of the show changes.
+#include "gl/gl.h"
 #include "media/tga_writer.h"
 #include "player/font.h"
 #include "player/frame_image.h"
@@ -147,8 +148,8 @@ std::vector<std::uint8_t> ExpectedHudTop(const HudFacts& facts)
     BuildFont();
     std::vector<HudLine> lines = HudLines(facts, HudColumns(kWidth));
     lines.resize(2);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
     DrawHud(lines, kWidth, kHeight);
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(kWidth, kHeight, rgb);

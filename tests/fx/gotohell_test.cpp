@@ -3,6 +3,7 @@
 #include "fx/gotohell.h"
 
 #include "fx/fx_procedures.h"
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "player/new_show.h"
 #include "script/show.h"
@@ -192,7 +193,7 @@ struct Pixel {
 Pixel At(int x, int y)
 {
     std::uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};
 }
 
@@ -218,27 +219,27 @@ protected:
     // culling on, which it switches off; matrices askew, which it keeps.
     void PrepareFrame()
     {
-        glViewport(0, 0, kSize, kSize);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT_AND_BACK);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, 1.0, 0.5, 10.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0.3f, 0.2f, -4.0f);
+        gl::Viewport(0, 0, kSize, kSize);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::ClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        gl::ClearDepth(1.0);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthFunc(GL_LESS);
+        gl::Disable(GL_ALPHA_TEST);
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_TEXTURE_2D);
+        gl::Enable(GL_LIGHTING);
+        gl::Enable(GL_CULL_FACE);
+        gl::CullFace(GL_FRONT_AND_BACK);
+        gl::MatrixMode(GL_TEXTURE);
+        gl::LoadIdentity();
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(60.0, 1.0, 0.5, 10.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
+        gl::Translatef(0.3f, 0.2f, -4.0f);
     }
 
     void Draw(std::int32_t depth, std::int32_t texture)
@@ -339,38 +340,38 @@ TEST_F(GoToHellDrawTest, StateLeftBehind)
         SCOPED_TRACE(c.what);
         PrepareFrame();
         GLfloat projection[16], modelview[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
+        gl::GetFloatv(GL_MODELVIEW_MATRIX, modelview);
         // The texture matrix applies to the mesh and is reset after it.
-        glMatrixMode(GL_TEXTURE);
-        glScalef(3.0f, 3.0f, 1.0f);
-        glMatrixMode(GL_PROJECTION);  // GoToHell leaves the model-view matrix selected
+        gl::MatrixMode(GL_TEXTURE);
+        gl::Scalef(3.0f, 3.0f, 1.0f);
+        gl::MatrixMode(GL_PROJECTION);  // GoToHell leaves the model-view matrix selected
         Draw(300, c.texture);
 
         const Pixel corner = At(2, 2);
         EXPECT_EQ(corner.r == 255 && corner.g == 0 && corner.b == 255, !c.drawn);
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING));
+        EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
+        EXPECT_TRUE(gl::IsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D));
         GLint mode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        gl::GetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
         GLfloat after[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, after);
+        gl::GetFloatv(GL_PROJECTION_MATRIX, after);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], projection[i]) << i;
-        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        gl::GetFloatv(GL_MODELVIEW_MATRIX, after);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], modelview[i]) << i;
-        glGetFloatv(GL_TEXTURE_MATRIX, after);
+        gl::GetFloatv(GL_TEXTURE_MATRIX, after);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
         // The depth buffer is cleared after the mesh.
         GLfloat depth = 0.0f;
-        glReadPixels(kSize / 2 + 20, kSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        gl::ReadPixels(kSize / 2 + 20, kSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         EXPECT_FLOAT_EQ(depth, 1.0f);
         GLint stack = 0;
-        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &stack);
+        gl::GetIntegerv(GL_PROJECTION_STACK_DEPTH, &stack);
         EXPECT_EQ(stack, 1);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
+        gl::GetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
         EXPECT_EQ(stack, 1);
     }
 }
@@ -387,8 +388,8 @@ TEST_F(GoToHellDrawTest, BeforeAnyMeshNothingIsDrawnOrChanged)
     EXPECT_EQ(centre.r, 255);
     EXPECT_EQ(centre.g, 0);
     EXPECT_EQ(centre.b, 255);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(gl::IsEnabled(GL_CULL_FACE));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fx/motion_blur.h"
 
 #include "fx/fx_procedures.h"
+#include "gl/gl.h"
 #include "player/new_show.h"
 #include "script/show.h"
 #include "support/gl_context.h"
@@ -60,16 +61,16 @@ TEST(InitMotionBlur, A640x480WindowGetsA1024x512CopyAndItsLogLine)
     EXPECT_EQ(copy.displayWidth, 640);
     EXPECT_EQ(copy.displayHeight, 480);
     // All transparent black, filtered linearly without mip-maps.
-    glBindTexture(GL_TEXTURE_2D, copy.blurTexture);
+    gl::BindTexture(GL_TEXTURE_2D, copy.blurTexture);
     GLint width = 0, format = 0, minFilter = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(format, GL_RGBA);
     EXPECT_EQ(minFilter, GL_LINEAR);
     std::vector<std::uint8_t> texels(1024 * 512 * 4, 7);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    gl::GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     EXPECT_EQ(std::count(texels.begin(), texels.end(), 0), std::ptrdiff_t(texels.size()));
 }
 
@@ -81,7 +82,7 @@ TEST(InitMotionBlur, AnEmptyViewportMakesNothing)
     ProcContext ctx{*show};
     for (auto [width, height] : {std::pair{0, 64}, std::pair{64, 0}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        glViewport(0, 0, width, height);
+        gl::Viewport(0, 0, width, height);
         LogCapture log;
         ProcInitMotionBlur(ctx, nullptr);
         EXPECT_NE(log.Text().find("no screen copy made"), std::string::npos) << log.Text();
@@ -102,7 +103,7 @@ struct Rgba {
 Rgba At(int x, int y)
 {
     std::uint8_t p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -119,28 +120,28 @@ protected:
     // `lower` instead; the state the blur must override is left on.
     void Paint(Colour upper, Colour lower = {-1, 0, 0}, int band = 0, float alpha = 0.0f)
     {
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(upper.r / 255.0f, upper.g / 255.0f, upper.b / 255.0f, alpha);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl::Disable(GL_ALPHA_TEST);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::ClearColor(upper.r / 255.0f, upper.g / 255.0f, upper.b / 255.0f, alpha);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
         if (lower.r >= 0) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, kWidth, band);
-            glClearColor(lower.r / 255.0f, lower.g / 255.0f, lower.b / 255.0f, alpha);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(0, 0, kWidth, band);
+            gl::ClearColor(lower.r / 255.0f, lower.g / 255.0f, lower.b / 255.0f, alpha);
+            gl::Clear(GL_COLOR_BUFFER_BIT);
+            gl::Disable(GL_SCISSOR_TEST);
         }
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_NEVER);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ZERO, GL_ZERO);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glTranslatef(5.0f, 0.0f, 0.0f);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthFunc(GL_NEVER);
+        gl::Enable(GL_LIGHTING);
+        gl::Enable(GL_TEXTURE_GEN_S);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_ZERO, GL_ZERO);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Translatef(5.0f, 0.0f, 0.0f);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
     }
 
     void Blur(std::int32_t amount)
@@ -210,35 +211,35 @@ TEST_F(MotionBlurTest, StateLeftBehind)
     REQUIRE_GL(gl);
     ProcInitMotionBlur(ctx, nullptr);
     Paint({10, 20, 30});
-    glViewport(5, 5, 10, 10);
-    glMatrixMode(GL_TEXTURE);
+    gl::Viewport(5, 5, 10, 10);
+    gl::MatrixMode(GL_TEXTURE);
     Blur(100);
     // Amount 100 writes alpha 1, through the viewport as it stood.
     EXPECT_EQ(At(8, 8).a, 255);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_TRUE(gl::IsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(gl::IsEnabled(GL_TEXTURE_GEN_S));
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);
     EXPECT_EQ(viewport[1], 0);
     EXPECT_EQ(viewport[2], kWidth);
     EXPECT_EQ(viewport[3], kHeight);
     GLint mode = 0, bound = 0, format = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    gl::GetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(GLuint(bound), show->screenCopy->blurTexture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     EXPECT_EQ(format, GL_RGB);
     // The matrices are those of before.
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_FLOAT_EQ(projection[12], 5.0f);
     GLboolean mask[4] = {};
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    gl::GetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
 }
 
@@ -254,11 +255,11 @@ TEST_F(MotionBlurTest, TheStartUpAlphaTestDropsTheWeightQuad)
     for (float alpha : {1.0f, 0.0f}) {
         SCOPED_TRACE(alpha);
         Paint(b, {-1, 0, 0}, 0, alpha);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_EQUAL, 1.0f);
+        gl::Enable(GL_ALPHA_TEST);
+        gl::AlphaFunc(GL_EQUAL, 1.0f);
         Blur(50);
         ExpectColour(At(40, 30), alpha == 1.0f ? b : a, "middle");
-        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_ALPHA_TEST));
         // Put the first frame back in the copy for the next case.
         Paint(a);
         Blur(100);
@@ -274,8 +275,8 @@ TEST_F(MotionBlurTest, BeforeInitMotionBlurNothingHappens)
     Blur(50);
     EXPECT_NE(log.Text().find("InitMotionBlur"), std::string::npos) << log.Text();
     ExpectColour(At(40, 30), a, "middle");
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(gl::IsEnabled(GL_BLEND));
+    EXPECT_TRUE(gl::IsEnabled(GL_LIGHTING));
 }
 
 }  // namespace

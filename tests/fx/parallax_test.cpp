@@ -2,6 +2,7 @@
 // the span, the two scroll speeds, and the state the frame leaves them.
 #include "fx/parallax.h"
 
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "player/new_show.h"
 #include "script/show.h"
@@ -34,18 +35,18 @@ protected:
     // viewport), texturing on, the depth and alpha tests off.
     void PrepareFrame()
     {
-        glViewport(0, 0, kSize, kSize);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_LIGHTING);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glOrtho(-1.0, 1.0, -1.0, 1.0, 0.0, 100.0);
+        gl::Viewport(0, 0, kSize, kSize);
+        gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_ALPHA_TEST);
+        gl::Disable(GL_LIGHTING);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
+        gl::Ortho(-1.0, 1.0, -1.0, 1.0, 0.0, 100.0);
     }
 
     void Draw(int nearTexture, int farTexture, std::int32_t start, std::int32_t end, double showTime)
@@ -58,7 +59,7 @@ protected:
     static std::array<int, 3> At(int x, int y)
     {
         std::uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2]};
     }
 
@@ -98,7 +99,7 @@ TEST_F(ParallaxTest, OpacityGrowsOverAFifthOfTheSpanAndStays)
             EXPECT_NEAR(got[0], c.grey, 3) << x << "," << y;
             EXPECT_NEAR(got[2], c.grey, 3) << x << "," << y;
         }
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
     }
 }
 
@@ -146,11 +147,11 @@ TEST_F(ParallaxTest, LayersDrawWithTheStateTheFrameLeft)
     const int white = AddColumns([](int) { return std::array{255, 255, 255}; });
     // The start-up alpha test passes alpha 1 only: the layers do not show.
     PrepareFrame();
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_EQUAL, 1.0f);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::AlphaFunc(GL_EQUAL, 1.0f);
     Draw(white, white, 0, 0, 100);
     EXPECT_EQ(At(32, 32)[0], 0);
-    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_TRUE(gl::IsEnabled(GL_ALPHA_TEST));
 
     // A texture outside the table leaves its layer out; the other still shows.
     struct Case {
@@ -169,20 +170,20 @@ TEST_F(ParallaxTest, LayersDrawWithTheStateTheFrameLeft)
         PrepareFrame();
         Draw(c.nearTexture, c.farTexture, 0, 0, 100);
         EXPECT_NEAR(At(32, 32)[0], c.grey, 3);
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
     }
 
     // Matrices are the frame's: a half-size view in the model-view matrix
     // puts the layers on the middle half only, and is still there after.
     PrepareFrame();
-    glScalef(0.5f, 0.5f, 1.0f);
+    gl::Scalef(0.5f, 0.5f, 1.0f);
     GLfloat before[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, before);
     Draw(white, white, 0, 0, 100);
     EXPECT_NEAR(At(32, 32)[0], 102, 3);
     EXPECT_EQ(At(4, 32)[0], 0);
     GLfloat after[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
 }
 

@@ -3,6 +3,7 @@
 // script values, and sprites drawn into a real GL context.
 #include "fx/particles.h"
 
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "player/new_show.h"
 #include "scene/scene.h"
@@ -481,18 +482,18 @@ protected:
     // test off, the depth buffer clear.
     void PrepareFrame()
     {
-        glViewport(0, 0, 64, 64);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_ALPHA_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_TEXTURE_2D);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(90.0, 1.0, 0.1, 10.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::Viewport(0, 0, 64, 64);
+        gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl::ClearDepth(1.0);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::Disable(GL_ALPHA_TEST);
+        gl::DepthFunc(GL_LESS);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(90.0, 1.0, 0.1, 10.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
     }
 
     // One particle of half-size 0.2 at (0.3, 0, -0.9), near colour (0.2, 0.6,
@@ -512,7 +513,7 @@ protected:
     static std::array<int, 3> At(int x, int y)
     {
         std::uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2]};
     }
 
@@ -599,31 +600,31 @@ TEST_F(ParticleRenderTest, RenderLeavesItsStateAndRestoresTheMatrices)
     const int white = AddFlat(255, 255, 255);
     PrepareFrame();
     OneParticle(white, white, 0.0f);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_EQUAL, 1.0f);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glTranslatef(1.0f, 2.0f, 3.0f);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::AlphaFunc(GL_EQUAL, 1.0f);
+    gl::Enable(GL_LIGHTING);
+    gl::Enable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Translatef(1.0f, 2.0f, 3.0f);
     GLfloat before[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    glMatrixMode(GL_TEXTURE);
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, before);
+    gl::MatrixMode(GL_TEXTURE);
     Call(ProcPSystemRender, {0});
 
     GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    gl::GetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_TEXTURE);
     GLfloat after[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_TRUE(gl::IsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(gl::IsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
     GLboolean depthWrites = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    gl::GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
     // The sprite got through the alpha test the frame had left on.
     ExpectColour(At(42, 32), {51, 153, 255}, "sprite");
@@ -632,7 +633,7 @@ TEST_F(ParticleRenderTest, RenderLeavesItsStateAndRestoresTheMatrices)
     EXPECT_FLOAT_EQ(show->particles->billboard.m[5], 1.0f);
     EXPECT_FLOAT_EQ(show->particles->billboard.m[15], 1.0f);
     for (int i : {3, 7, 11, 12, 13, 14}) EXPECT_FLOAT_EQ(show->particles->billboard.m[i], 0.0f) << i;
-    glMatrixMode(GL_MODELVIEW);
+    gl::MatrixMode(GL_MODELVIEW);
 }
 
 }  // namespace

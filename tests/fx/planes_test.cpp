@@ -1,6 +1,7 @@
 // Screen planes and fades drawn into a real GL context and read back.
 #include "fx/planes.h"
 
+#include "gl/gl.h"
 #include "media/textures.h"
 #include "player/new_show.h"
 #include "script/show.h"
@@ -57,29 +58,29 @@ protected:
     // askew, as a scene camera would leave them.
     void PrepareFrame(int grey)
     {
-        glViewport(0, 0, kSize, kSize);
-        glEnable(GL_TEXTURE_2D);
-        glClearColor(grey / 255.0f, grey / 255.0f, grey / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_NEVER);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_NEVER, 1.0f);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT_AND_BACK);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, 1.0, 0.5, 10.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0.3f, 0.2f, -4.0f);
+        gl::Viewport(0, 0, kSize, kSize);
+        gl::Enable(GL_TEXTURE_2D);
+        gl::ClearColor(grey / 255.0f, grey / 255.0f, grey / 255.0f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::Enable(GL_LIGHTING);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthFunc(GL_NEVER);
+        gl::Enable(GL_ALPHA_TEST);
+        gl::AlphaFunc(GL_NEVER, 1.0f);
+        gl::Enable(GL_CULL_FACE);
+        gl::CullFace(GL_FRONT_AND_BACK);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Perspective(60.0, 1.0, 0.5, 10.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
+        gl::Translatef(0.3f, 0.2f, -4.0f);
     }
 
     static Pixel At(int x, int y)
     {
         std::uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2]};
     }
 
@@ -97,10 +98,10 @@ void ExpectPixel(Pixel got, Pixel want, const char* where)
 
 void ExpectPlaneTestsOff()
 {
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(gl::IsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(gl::IsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
 }
 
 TEST_F(PlaneTest, TexPlaneShowCoversTheViewportUprightAndUnmirrored)
@@ -109,8 +110,8 @@ TEST_F(PlaneTest, TexPlaneShowCoversTheViewportUprightAndUnmirrored)
     AddFlat(50);
     int picture = AddQuadrants();
     PrepareFrame(128);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_ONE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_ZERO, GL_ONE);
     TestParams params{picture, 100, 100, 50};
     ProcTexPlaneShow(ctx, &params.block);
 
@@ -120,13 +121,13 @@ TEST_F(PlaneTest, TexPlaneShowCoversTheViewportUprightAndUnmirrored)
     ExpectPixel(At(56, 56), {255, 255, 255}, "top right");
 
     ExpectPlaneTestsOff();
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D));
     GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    gl::GetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(projection[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
 }
 
@@ -169,12 +170,12 @@ TEST_F(PlaneTest, TexPlaneFadeClampsTheBrightness)
     for (Case c : {Case{1.0f, 200}, Case{1.5f, 200}, Case{0.5f, 100}, Case{0.0f, 0}, Case{-0.2f, 0}}) {
         SCOPED_TRACE(c.brightness);
         PrepareFrame(90);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_ONE, GL_ONE);
         TestParams params{picture, 1.0f, 1.0f, 0.5f, c.brightness};
         ProcTexPlaneFade(ctx, &params.block);
         ExpectPixel(At(32, 32), {c.expected, c.expected, c.expected}, "centre");
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
         ExpectPlaneTestsOff();
     }
 }
@@ -204,7 +205,7 @@ TEST_F(PlaneTest, PlaneFadeVeilFollowsTheShowTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrepareFrame(255);
-        glMatrixMode(GL_TEXTURE);  // the mode is restored, whatever it was
+        gl::MatrixMode(GL_TEXTURE);  // the mode is restored, whatever it was
         TestParams params(std::span<const std::int32_t>(c.params));
         ctx.time = c.showTime;
         ProcPlaneFade(ctx, &params.block);
@@ -212,16 +213,16 @@ TEST_F(PlaneTest, PlaneFadeVeilFollowsTheShowTime)
         ExpectPixel(At(32, 32), {expected, expected, expected}, "centre");
         ExpectPixel(At(0, 0), {expected, expected, expected}, "corner");
         ExpectPlaneTestsOff();
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
         GLint mode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        gl::GetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_TEXTURE);
-        glMatrixMode(GL_MODELVIEW);
+        gl::MatrixMode(GL_MODELVIEW);
     }
     // The perspective of the veil stays in the projection matrix.
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
     const double focal = 1.0 / std::tan(22.5 * M_PI / 180.0);
     EXPECT_NEAR(projection[0], focal / 1.3333333333333333, 1e-5);
     EXPECT_NEAR(projection[5], focal, 1e-5);
@@ -248,9 +249,9 @@ TEST_F(PlaneTest, TexPlaneFadeInAddsThePictureOverItsSpan)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrepareFrame(64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::MatrixMode(GL_MODELVIEW);
         ctx.time = c.showTime;
         // Half size 0.5, moved right by 0.5: the right half of the view,
         // from a quarter to three quarters of its height.
@@ -260,7 +261,7 @@ TEST_F(PlaneTest, TexPlaneFadeInAddsThePictureOverItsSpan)
         ExpectPixel(At(16, 32), {64, 64, 64}, "left of it");
         ExpectPixel(At(48, 60), {64, 64, 64}, "above it");
         ExpectPlaneTestsOff();
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
     }
 }
 
@@ -269,10 +270,10 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
     REQUIRE_GL(gl);
     int picture = AddFlat(100);
     PrepareFrame(0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2.0, 2.0, -2.0, 2.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Ortho(-2.0, 2.0, -2.0, 2.0, -1.0, 1.0);
+    gl::MatrixMode(GL_MODELVIEW);
     ctx.time = 3000;
     TestParams params{picture, 50, 50, 0, 1000, 2000, 500, 0, 0};
     ProcTexPlaneFadeIn(ctx, &params.block);
@@ -282,9 +283,9 @@ TEST_F(PlaneTest, TexPlaneFadeInDrawsUnderTheCurrentProjection)
 
     // A texture outside the table adds nothing.
     PrepareFrame(0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::MatrixMode(GL_MODELVIEW);
     TestParams unknown{picture + 1, 100, 100, 0, 1000, 2000, 0, 0, 0};
     ProcTexPlaneFadeIn(ctx, &unknown.block);
     ExpectPixel(At(32, 32), {0, 0, 0}, "centre");
@@ -302,12 +303,12 @@ struct PlaneState {
 PlaneState ReadPlaneState()
 {
     PlaneState state;
-    glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
-    glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
-    glGetFloatv(GL_CURRENT_COLOR, state.colour.data());
-    glGetIntegerv(GL_BLEND_SRC, &state.blendSource);
-    glGetIntegerv(GL_BLEND_DST, &state.blendDestination);
-    glGetIntegerv(GL_MATRIX_MODE, &state.matrixMode);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
+    gl::GetFloatv(GL_MODELVIEW_MATRIX, state.modelView.data());
+    gl::GetFloatv(GL_CURRENT_COLOR, state.colour.data());
+    gl::GetIntegerv(GL_BLEND_SRC, &state.blendSource);
+    gl::GetIntegerv(GL_BLEND_DST, &state.blendDestination);
+    gl::GetIntegerv(GL_MATRIX_MODE, &state.matrixMode);
     return state;
 }
 
@@ -340,8 +341,8 @@ TEST_F(PlaneTest, AnUnknownTextureSkipsOnlyTheQuad)
     // The state before each call differs from what every plane sets.
     auto prepare = [&] {
         PrepareFrame(64);
-        glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
-        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        gl::Color4f(0.2f, 0.3f, 0.4f, 0.5f);
+        gl::BlendFunc(GL_ZERO, GL_SRC_COLOR);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,7 +357,7 @@ TEST_F(PlaneTest, AnUnknownTextureSkipsOnlyTheQuad)
             ExpectPixel(At(32, 32), {64, 64, 64}, "nothing drawn");
             EXPECT_TRUE(ReadPlaneState() == drawn) << "matrices, colour and blending as with a known texture";
             ExpectPlaneTestsOff();
-            EXPECT_FALSE(glIsEnabled(GL_BLEND));
+            EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "fx/fx_procedures.h"
 #include "fx/motion_blur.h"
+#include "gl/gl.h"
 #include "player/new_show.h"
 #include "player/run.h"
 #include "scene/scene.h"
@@ -86,7 +87,7 @@ struct Rgba {
 Rgba At(int x, int y)
 {
     std::uint8_t p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -113,17 +114,17 @@ protected:
     // from -1 to 1.
     static void PrepareFrame()
     {
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_ALPHA_TEST);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-1.0, 1.0, -1.0, 1.0, -20.0, 20.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::Viewport(0, 0, kWidth, kHeight);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::Disable(GL_ALPHA_TEST);
+        gl::ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        gl::ClearDepth(1.0);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Ortho(-1.0, 1.0, -1.0, 1.0, -20.0, 20.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
     }
 
     void Volumetric(std::int32_t scene, std::int32_t camera)
@@ -180,8 +181,8 @@ TEST_F(VolumetricTest, TheStartUpAlphaTestDropsTheLayers)
     const std::int32_t scene = Load(BlockScene(std::pair{-1.0f, 0.0f}));
     InitMotionBlur();
     PrepareFrame();
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_EQUAL, 1.0f);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::AlphaFunc(GL_EQUAL, 1.0f);
     Volumetric(scene, 0);
     // The mask alone: black strips, the object black, the rest of the band
     // white.
@@ -189,7 +190,7 @@ TEST_F(VolumetricTest, TheStartUpAlphaTestDropsTheLayers)
         const int want = x >= 240 && x < 280 ? 255 : 0;
         EXPECT_EQ(At(x, kHeight / 2).r, want) << x;
     }
-    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_TRUE(gl::IsEnabled(GL_ALPHA_TEST));
 }
 
 TEST_F(VolumetricTest, StateLeftBehind)
@@ -198,41 +199,41 @@ TEST_F(VolumetricTest, StateLeftBehind)
     const std::int32_t scene = Load(BlockScene(std::pair{-1.0f, 0.0f}));
     InitMotionBlur();
     PrepareFrame();
-    glMatrixMode(GL_PROJECTION);
-    glTranslatef(0.25f, 0.0f, 0.0f);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::Translatef(0.25f, 0.0f, 0.0f);
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
     Volumetric(scene, 0);
 
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(gl::IsEnabled(GL_BLEND));
     GLint source = 0, destination = 0;
-    glGetIntegerv(GL_BLEND_SRC, &source);
-    glGetIntegerv(GL_BLEND_DST, &destination);
+    gl::GetIntegerv(GL_BLEND_SRC, &source);
+    gl::GetIntegerv(GL_BLEND_DST, &destination);
     EXPECT_EQ(source, GL_SRC_ALPHA);
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(gl::IsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(gl::IsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D));
     GLint bound = 0, mode = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(GLuint(bound), show->screenCopy->blurTexture);
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    gl::GetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
     GLfloat clear[4] = {1, 1, 1, 1};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    gl::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     for (float c : clear) EXPECT_EQ(c, 0.0f);
     GLboolean mask[4] = {};
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    gl::GetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
     // The camera's projection is kept for what follows.
     GLfloat after[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    gl::GetFloatv(GL_PROJECTION_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], projection[i]) << i;
     GLint stack = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &stack);
+    gl::GetIntegerv(GL_PROJECTION_STACK_DEPTH, &stack);
     EXPECT_EQ(stack, 1);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
+    gl::GetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
     EXPECT_EQ(stack, 1);
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gl/es3_names.h"
 #include "gl/layer_frames.h"
@@ -179,3 +181,65 @@ TEST(EsBackend, BuildsEachShaderOnce)
 }
 
 }  // namespace
+
+// The engine reads matrices back (a light into a caster's coordinates) and
+// draws shadow volumes that meet their casters edge on edge: one unit in
+// the last place of a rotation moves a shadow's edge by whole pixels. The
+// es backend's matrices are desktop GL's to the bit.
+TEST(EsBackend, MatricesEqualDesktopGLsToTheBit)
+{
+    // Random angles about random axes, about each axis (either way, any
+    // length) and about none; translations, scales, a loaded matrix, the
+    // projections.
+    auto operations = [] {
+        std::uint32_t seed = 99;
+        auto next = [&seed](float low, float high) {
+            seed = seed * 1664525u + 1013904223u;
+            return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        std::vector<std::function<void()>> steps;
+        for (int i = 0; i < 40; ++i) {
+            const float angle = next(-720.0f, 720.0f), x = next(-2, 2), y = next(-2, 2), z = next(-2, 2);
+            steps.push_back([=] { gl::Rotatef(angle, x, y, z); });
+            steps.push_back([=] { gl::Rotatef(angle, 0, 0, z); });
+            steps.push_back([=] { gl::Rotatef(angle, 0, y, 0); });
+            steps.push_back([=] { gl::Rotatef(angle, x, 0, 0); });
+            steps.push_back([=] { gl::Translatef(x, y, z); });
+        }
+        steps.push_back([] { gl::Rotatef(30.0f, 0, 0, 0); });
+        steps.push_back([] { gl::Translated(0.1, -0.2, 3.3); });
+        steps.push_back([] { gl::Scalef(0.5f, 2.0f, -1.5f); });
+        steps.push_back([] {
+            const GLfloat m[16] = {0.8f, 0.1f, 0.2f, 0, -0.1f, 0.9f, 0.3f, 0, 0.2f, -0.3f, 1.1f, 0, 1, 2, 3, 1};
+            gl::MultMatrixf(m);
+        });
+        steps.push_back([] { gl::LookAt(1.0, 2.0, 5.0, 0.1, -0.2, 0.0, 0.0, 1.0, 0.1); });
+        steps.push_back([] { gl::Perspective(52.5, 4.0 / 3.0, 0.01, 100.0); });
+        steps.push_back([] { gl::Ortho(-3.0, 5.0, -2.0, 2.5, -10.0, 10.0); });
+        return steps;
+    }();
+    std::vector<GLfloat> matrices[2];
+    for (gl::Backend backend : {gl::Backend::Desktop, gl::Backend::Es}) {
+        std::vector<GLfloat>& read = matrices[backend == gl::Backend::Es];
+        const LayerFrame frame = DrawThroughLayer(backend, 8, 8, [] {}, [&] {
+            gl::MatrixMode(GL_MODELVIEW);
+            for (const auto& step : operations) {
+                step();
+                GLfloat m[16];
+                gl::GetFloatv(GL_MODELVIEW_MATRIX, m);
+                read.insert(read.end(), m, m + 16);
+                // Every product starts again from one step, as the engine's
+                // matrices do, so no error carries on.
+                gl::LoadIdentity();
+                gl::Translatef(0.25f, -0.5f, -4.0f);
+            }
+        });
+        ASSERT_EQ(frame.error, "");
+    }
+    ASSERT_EQ(matrices[0].size(), matrices[1].size());
+    for (std::size_t i = 0; i < matrices[0].size(); ++i)
+        // Exactly equal; a zero's sign draws nothing different.
+        ASSERT_EQ(matrices[0][i], matrices[1][i])
+            << "step " << i / 16 << ", element " << i % 16 << ": desktop " << matrices[0][i] << ", es "
+            << matrices[1][i];
+}

@@ -515,7 +515,7 @@ TEST_P(LayerScenes, DrawTheSameFrameOnBothBackends)
     EXPECT_EQ(desktop.glError, static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(es.glError, static_cast<GLenum>(GL_NO_ERROR));
     const FrameDifference d = CompareFrames(desktop, es);
-    EXPECT_TRUE(FramesMatch(d)) << Describe(d);
+    EXPECT_TRUE(FramesMatch(d, desktop)) << Describe(d);
     std::printf("[ scene %s ] %s\n", scene.name, Describe(d).c_str());
     // The scene draws something: not one flat colour.
     bool varied = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gl/gl.h"
+#include "support/frame_compare.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,17 +26,8 @@ struct LayerFrame {
 LayerFrame DrawThroughLayer(gl::Backend backend, int width, int height, const std::function<void()>& scene,
                             const std::function<void()>& check = {});
 
-struct FrameDifference {
-    double withinTwo = 1.0;  // share of pixels whose every channel is within 2
-    int worst = 0;           // largest channel difference
-    int worstX = -1, worstY = -1;
-    bool outliersIsolated = true;  // no two pixels beyond 2 are neighbours
-};
+// The frames of the two backends compared (support/frame_compare.h).
 FrameDifference CompareFrames(const LayerFrame& a, const LayerFrame& b);
-
-// At least 99.5 % of pixels within 2 levels per channel, the rest isolated
-// and within 48.
-bool FramesMatch(const FrameDifference& d);
-std::string Describe(const FrameDifference& d);
+bool FramesMatch(const FrameDifference& d, const LayerFrame& frame);
 
 const char* BackendName(gl::Backend backend);

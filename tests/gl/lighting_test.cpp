@@ -162,7 +162,7 @@ TEST(Lighting, BothBackendsDrawTheSameSphere)
     ASSERT_EQ(desktop.error, "");
     ASSERT_EQ(es.error, "");
     const FrameDifference d = CompareFrames(desktop, es);
-    EXPECT_TRUE(FramesMatch(d)) << Describe(d);
+    EXPECT_TRUE(FramesMatch(d, desktop)) << Describe(d);
     std::printf("[ lighting both ] %s\n", Describe(d).c_str());
 }
 

@@ -1,3 +1,4 @@
+#include "gl/gl.h"
 #include "math/matrix4.h"
 
 #include <GL/gl.h>
@@ -89,15 +90,15 @@ TEST(Matrix4, MultiplyMatchesGLMultMatrix)
     REQUIRE_GL(gl);
     const Matrix4 pairs[][2] = {{kA, kB}, {kB, kA}, {kA, kA}};
     for (const auto& pair : pairs) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(pair[0].m);
-        glMultMatrixf(pair[1].m);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadMatrixf(pair[0].m);
+        gl::MultMatrixf(pair[1].m);
         Matrix4 fromGL;
-        glGetFloatv(GL_MODELVIEW_MATRIX, fromGL.m);
+        gl::GetFloatv(GL_MODELVIEW_MATRIX, fromGL.m);
         const Matrix4 ours = Multiply(pair[0], pair[1]);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(ours.m[i], fromGL.m[i]) << "element " << i;
     }
-    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(gl::GetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace

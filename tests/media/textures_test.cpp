@@ -1,5 +1,6 @@
 // The texture table's rules (names, readers, failed files, capacity) and the
 // uploads into a real GL context.
+#include "gl/gl.h"
 #include "media/image_files.h"
 
 #include "media/textures.h"
@@ -136,10 +137,10 @@ TEST_F(TextureTableTest, TextureLoadReturnsTheIndexInANewCell)
 // The level-0 image of the bound texture, as RGBA bytes.
 std::vector<std::uint8_t> TextureLevel0(int& width, int& height)
 {
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    gl::GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     std::vector<std::uint8_t> image(std::size_t(width) * height * 4);
-    if (!image.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    if (!image.empty()) gl::GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
     return image;
 }
 
@@ -154,13 +155,13 @@ TEST_F(TextureTableTest, PendingUploadDefinesImagesAndReleasesPixels)
     ASSERT_EQ(AcquireTexture(textures, "none.png"), 2);
 
     UploadPendingTextures(textures);
-    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(gl::GetError(), GLenum(GL_NO_ERROR));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const TextureEntry& entry = *textures.items[i];
         EXPECT_NE(entry.glName, -1);
         EXPECT_TRUE(entry.pixels.empty());
-        EXPECT_TRUE(glIsTexture(static_cast<GLuint>(entry.glName)));
+        EXPECT_TRUE(gl::IsTexture(static_cast<GLuint>(entry.glName)));
     }
     EXPECT_NE(textures.items[0]->glName, textures.items[1]->glName);
 
@@ -172,8 +173,8 @@ TEST_F(TextureTableTest, PendingUploadDefinesImagesAndReleasesPixels)
     const std::vector<std::uint8_t> wantRgb = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
     EXPECT_EQ(rgb, wantRgb);
     GLint minFilter = 0, magFilter = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    gl::GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
     EXPECT_EQ(magFilter, GL_LINEAR);
 
@@ -221,7 +222,7 @@ TEST_F(TextureTableTest, RgbRowsWhoseWidthIsNotAMultipleOfFourUploadUnskewed)
         EXPECT_GT(right[2], right[1]) << "row " << row;
     }
     GLint alignment = 0;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    gl::GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4);
 }
 

@@ -1,4 +1,5 @@
 // Frame read-back and PNG files, checked with libpng's reader.
+#include "gl/gl.h"
 #include "player/font.h"
 #include "player/frame_image.h"
 #include "player/run.h"
@@ -18,13 +19,13 @@ TEST(FrameImage, TopRowFirstIntoAnRgbPng)
     TestGLContext gl(8, 4);
     REQUIRE_GL(gl);
     // Bottom half blue, top half red (GL rows count from the bottom).
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 2, 8, 2);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    gl::ClearColor(0, 0, 1, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 2, 8, 2);
+    gl::ClearColor(1, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::Disable(GL_SCISSOR_TEST);
 
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(8, 4, rgb);
@@ -75,14 +76,32 @@ TEST(FrameImage, PngKeepsEveryPixelOfAVariedFrame)
                 p[0] = p[1] = p[2] = static_cast<std::uint8_t>(x < kWidth / 2 ? 0 : 200);
             }
         }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glRasterPos2i(-1, -1);  // the lower-left corner under the default matrices
-    glDrawPixels(kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, drawn.data());
+    // The picture as a texture drawn texel for pixel over the whole frame.
+    GLuint picture = 0;
+    gl::GenTextures(1, &picture);
+    gl::BindTexture(GL_TEXTURE_2D, picture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, drawn.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Begin(GL_QUADS);
+    gl::TexCoord2f(0, 0);
+    gl::Vertex2f(-1, -1);
+    gl::TexCoord2f(1, 0);
+    gl::Vertex2f(1, -1);
+    gl::TexCoord2f(1, 1);
+    gl::Vertex2f(1, 1);
+    gl::TexCoord2f(0, 1);
+    gl::Vertex2f(-1, 1);
+    gl::End();
+    gl::DeleteTextures(1, &picture);
 
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(kWidth, kHeight, rgb);
     ASSERT_EQ(rgb.size(), drawn.size());
-    // glDrawPixels takes rows bottom-up; the read-back gives them top-down.
+    // The texture's rows go bottom-up; the read-back gives them top-down.
     const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 3;
     for (int y = 0; y < kHeight; ++y)
         ASSERT_TRUE(std::equal(rgb.begin() + y * rowBytes, rgb.begin() + (y + 1) * rowBytes,
@@ -119,20 +138,20 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     ResetRun();
     BuildFont();
     ASSERT_NE(gRun.font.base, 0u);
-    EXPECT_TRUE(glIsList(gRun.font.base));
-    EXPECT_TRUE(glIsList(gRun.font.base + 95));
+    EXPECT_TRUE(gl::IsList(gRun.font.base));
+    EXPECT_TRUE(gl::IsList(gRun.font.base + 95));
 
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 64, 0, 64, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
-    glRasterPos2i(4, 20);
-    glListBase(gRun.font.base - 32);
-    glCallLists(2, GL_UNSIGNED_BYTE, "WM");
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Ortho(0, 64, 0, 64, -1, 1);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Color3f(1, 1, 1);
+    gl::RasterPos2i(4, 20);
+    gl::ListBase(gRun.font.base - 32);
+    gl::CallLists(2, GL_UNSIGNED_BYTE, "WM");
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(64, 64, rgb);
     int lit = 0;
@@ -143,7 +162,7 @@ TEST(Font, NinetySixListsThatDrawGlyphs)
     unsigned int base = gRun.font.base;
     KillFont();
     EXPECT_EQ(gRun.font.base, 0u);
-    EXPECT_FALSE(glIsList(base));
+    EXPECT_FALSE(gl::IsList(base));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ protected:
             REQUIRE_GL(probe);
         }
         ResetRun();
+        // The window's context is made on the backend the tests run on.
+        if (DefaultTestGLProfile() == TestGLProfile::Es) {
+            gRun.player.options.glEs = true;
+            gPlatform->useGlEs();
+        }
     }
     void TearDown() override { ReleaseGLWindow(); }
 
@@ -57,18 +62,18 @@ protected:
 
 void DrawWhiteOverEverything()
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glColor4f(1, 1, 1, 1);  // alpha 1 passes the start-up alpha test
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Color4f(1, 1, 1, 1);  // alpha 1 passes the start-up alpha test
+    gl::Begin(GL_QUADS);
+    gl::Vertex2f(-1, -1);
+    gl::Vertex2f(1, -1);
+    gl::Vertex2f(1, 1);
+    gl::Vertex2f(-1, 1);
+    gl::End();
 }
 
 TEST_F(GLWindowTest, StartUpStateAndScissorBand)
@@ -79,47 +84,47 @@ TEST_F(GLWindowTest, StartUpStateAndScissorBand)
     for (Case c : {Case{640, 480, 60, 360}, Case{800, 600, 75, 450}}) {
         SCOPED_TRACE(c.height);
         Open(c.width, c.height);
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(gl::IsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_ALPHA_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_SCISSOR_TEST));
         GLint value = 0;
-        glGetIntegerv(GL_SHADE_MODEL, &value);
+        gl::GetIntegerv(GL_SHADE_MODEL, &value);
         EXPECT_EQ(value, GL_SMOOTH);
-        glGetIntegerv(GL_DEPTH_FUNC, &value);
+        gl::GetIntegerv(GL_DEPTH_FUNC, &value);
         EXPECT_EQ(value, GL_LESS);
-        glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+        gl::GetIntegerv(GL_ALPHA_TEST_FUNC, &value);
         EXPECT_EQ(value, GL_EQUAL);
-        glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+        gl::GetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
         EXPECT_EQ(value, GL_NICEST);
         GLfloat alphaRef = 0, clearDepth = 0, clearColor[4] = {1, 1, 1, 1};
-        glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef);
+        gl::GetFloatv(GL_ALPHA_TEST_REF, &alphaRef);
         EXPECT_FLOAT_EQ(alphaRef, 1.0f);
-        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+        gl::GetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
         EXPECT_NEAR(clearDepth, 0.1f, 1e-6);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+        gl::GetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
         for (float channel : clearColor) EXPECT_EQ(channel, 0.0f);
         GLint box[4] = {};
-        glGetIntegerv(GL_SCISSOR_BOX, box);
+        gl::GetIntegerv(GL_SCISSOR_BOX, box);
         EXPECT_EQ(box[0], 0);
         EXPECT_EQ(box[1], c.bandY);
         EXPECT_EQ(box[2], c.width);
         EXPECT_EQ(box[3], c.bandHeight);
         GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        gl::GetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], c.width);
         EXPECT_EQ(viewport[3], c.height);
         GLint matrixMode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        gl::GetIntegerv(GL_MATRIX_MODE, &matrixMode);
         EXPECT_EQ(matrixMode, GL_MODELVIEW);
         // The frame buffer the show needs: depth, stencil, destination alpha,
         // and the multitexture entry points.
         GLint bits = 0;
-        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        gl::GetIntegerv(GL_DEPTH_BITS, &bits);
         EXPECT_GE(bits, 24);
-        glGetIntegerv(GL_STENCIL_BITS, &bits);
+        gl::GetIntegerv(GL_STENCIL_BITS, &bits);
         EXPECT_GE(bits, 1);
-        glGetIntegerv(GL_ALPHA_BITS, &bits);
+        gl::GetIntegerv(GL_ALPHA_BITS, &bits);
         EXPECT_GE(bits, 8);
         EXPECT_TRUE(gl::HasMultitexture());
         ReleaseGLWindow();
@@ -140,17 +145,17 @@ TEST_F(GLWindowTest, BarsStayBlackWhileAFrameDrawsAndClearReachesThem)
     EXPECT_EQ(reds[479], 0);
 
     // Fill the whole window, bars included, then Clear it.
-    glDisable(GL_SCISSOR_TEST);
+    gl::Disable(GL_SCISSOR_TEST);
     DrawWhiteOverEverything();
-    glEnable(GL_SCISSOR_TEST);
+    gl::Enable(GL_SCISSOR_TEST);
     ASSERT_EQ(RowReds()[0], 255);
     ProcClear(ctx, nullptr);
     for (int red : RowReds()) ASSERT_EQ(red, 0);
-    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(gl::IsEnabled(GL_SCISSOR_TEST));
     GLfloat color[4] = {}, depth = 0;
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+    gl::GetFloatv(GL_COLOR_CLEAR_VALUE, color);
     EXPECT_EQ(color[3], 1.0f);
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    gl::GetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
     EXPECT_EQ(depth, 1.0f);
 }
 
@@ -175,7 +180,7 @@ TEST_F(GLWindowTest, HeadlessFullScreenIsAWindow)
     Open(320, 240);
     EXPECT_EQ(gDisplay.fullScreen, 0);
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 320);
     EXPECT_EQ(viewport[3], 240);
 }

@@ -95,19 +95,16 @@ protected:
     {
         REQUIRE_GL(gl);
         ResetRun();
-        std::string error;
-        ASSERT_TRUE(gl::Init(gl::Backend::Desktop, SDL_GL_GetProcAddress, error)) << error;
         BuildFont();
         ASSERT_NE(gRun.font.base, 0u);
         ASSERT_GT(gRun.font.advance, 10.0f);
         // A frame of the show: a dark blue picture.
-        glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl::ClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
     }
     void TearDown() override
     {
         KillFont();
-        gl::Shutdown();
     }
 
     // How many pixels of row band [top, bottom) (y = 0 at the top) are
@@ -155,38 +152,38 @@ TEST_F(HudDrawing, LinesAreDrawnTopLeftOverTheFrame)
 TEST_F(HudDrawing, TheShowsStateIsLeftAsItWas)
 {
     // State a show's calls leave behind for its next frame.
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_EQUAL, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 30, kWidth, 180);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
-    glViewport(10, 20, 100, 50);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 4.0 / 3.0, 0.01, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(1.0f, 2.0f, -3.0f);
+    gl::Enable(GL_LIGHTING);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::AlphaFunc(GL_EQUAL, 1.0f);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 30, kWidth, 180);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_ONE, GL_ONE);
+    gl::ColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    gl::Viewport(10, 20, 100, 50);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(45.0, 4.0 / 3.0, 0.01, 100.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Translatef(1.0f, 2.0f, -3.0f);
     gl::ActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
-    glListBase(5);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::Color4f(0.2f, 0.3f, 0.4f, 0.5f);
+    gl::ListBase(5);
 
     auto state = [] {
         std::vector<float> values;
         auto get = [&](GLenum name, int count) {
             std::array<GLfloat, 16> v{};
-            glGetFloatv(name, v.data());
+            gl::GetFloatv(name, v.data());
             values.insert(values.end(), v.begin(), v.begin() + count);
         };
         for (GLenum name : {GL_LIGHTING, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_BLEND, GL_TEXTURE_2D})
-            values.push_back(glIsEnabled(name));
+            values.push_back(gl::IsEnabled(name));
         get(GL_ACTIVE_TEXTURE_ARB, 1);
         get(GL_SCISSOR_BOX, 4);
         get(GL_VIEWPORT, 4);
@@ -202,17 +199,17 @@ TEST_F(HudDrawing, TheShowsStateIsLeftAsItWas)
         get(GL_MODELVIEW_STACK_DEPTH, 1);
         get(GL_ATTRIB_STACK_DEPTH, 1);
         gl::ActiveTextureARB(GL_TEXTURE0_ARB);
-        values.push_back(glIsEnabled(GL_TEXTURE_2D));
+        values.push_back(gl::IsEnabled(GL_TEXTURE_2D));
         gl::ActiveTextureARB(GL_TEXTURE1_ARB);
         return values;
     };
     const std::vector<float> before = state();
     DrawHud({{"HUD", false}, {"warning", true}}, kWidth, kHeight);
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl::GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // The text shows whatever the show left switched on.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     std::vector<std::uint8_t> rgb;
     ReadFrameRGB(kWidth, kHeight, rgb);
     EXPECT_GT(Lit(rgb, 8, 34)[0], 50);

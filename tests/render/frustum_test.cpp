@@ -1,3 +1,4 @@
+#include "gl/gl.h"
 #include "render/frustum.h"
 
 #include <GL/gl.h>
@@ -101,12 +102,12 @@ TEST(IsBoxVisible, CameraCasesWithGluMatricesInAGLContext)
 {
     TestGLContext gl;
     REQUIRE_GL(gl);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, 1, 1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(60, 1, 1, 100);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::LookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     for (const BoxCase& c : kCameraCases) EXPECT_EQ(IsBoxVisible(c.box), c.visible) << c.name;
 }
 
@@ -122,16 +123,16 @@ TEST(IsBoxVisible, ModelviewPlacesTheBox)
 {
     TestGLContext gl;
     REQUIRE_GL(gl);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, 1, 1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(60, 1, 1, 100);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::LookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     const BoundingBox box{-1, -1, -1, 1, 1, 1};
-    glTranslatef(-45, 0, 0);  // the object placed far to the left
+    gl::Translatef(-45, 0, 0);  // the object placed far to the left
     EXPECT_FALSE(IsBoxVisible(box));
-    glTranslatef(45, 0, 0);
+    gl::Translatef(45, 0, 0);
     EXPECT_TRUE(IsBoxVisible(box));
 }
 

@@ -28,10 +28,10 @@ protected:
     void DrawAt(double t, int texture, std::int32_t start, std::int32_t end, bool additive, std::int32_t object = 0,
                        double pictureDepth = 1.0)
     {
-        glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
-        glClearDepth(pictureDepth);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearDepth(1.0);
+        gl::ClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
+        gl::ClearDepth(pictureDepth);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::ClearDepth(1.0);
         TestParams p{0, object, texture, start, end, additive ? 1 : 0};
         ProcContext ctx{*show, t};
         ProcSceneRenderObjGlenz(ctx, &p.block);
@@ -109,12 +109,12 @@ TEST_F(GlenzTest, TheDepthBufferIsClearedEvenWhenTheObjectIsCulled)
         box.maxX -= c.shiftX;
         ExpectPixel(AtScene(0.0f, 0.0f), {c.want, c.want, c.want}, c.name, 0);
         float depth = 0.0f;
-        glReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        gl::ReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         EXPECT_EQ(depth, 1.0f) << c.name << ": cleared, and nothing written";
-        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << c.name;
-        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST)) << c.name;
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING)) << c.name;
-        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << c.name;
+        EXPECT_FALSE(gl::IsEnabled(GL_DEPTH_TEST)) << c.name;
+        EXPECT_FALSE(gl::IsEnabled(GL_ALPHA_TEST)) << c.name;
+        EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING)) << c.name;
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND)) << c.name;
     }
 }
 
@@ -159,22 +159,22 @@ TEST_F(GlenzTest, NumbersNamingNothingDrawNothingWithALogLineAndStillSetTheState
     };
     for (const Case& c : cases) {
         LogCapture log;
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
-        glClearDepth(0.25);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearDepth(1.0);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Enable(GL_LIGHTING);
+        gl::ClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
+        gl::ClearDepth(0.25);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::ClearDepth(1.0);
         TestParams p{c.scene, c.object, c.texture, 100, 200, 0};
         ProcContext ctx{*show, 300};
         ProcSceneRenderObjGlenz(ctx, &p.block);
         EXPECT_EQ(log.Text(), c.logged);
         ExpectPixel(AtScene(0.0f, 0.0f), {kGrey, kGrey, kGrey}, c.logged, 0);
         float depth = 0.0f;
-        glReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        gl::ReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         EXPECT_EQ(depth, 1.0f) << c.logged;
-        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << c.logged;
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING)) << c.logged;
+        EXPECT_FALSE(gl::IsEnabled(GL_DEPTH_TEST)) << c.logged;
+        EXPECT_FALSE(gl::IsEnabled(GL_LIGHTING)) << c.logged;
     }
 }
 

@@ -50,7 +50,7 @@ struct Pixel {
 inline Pixel At(int x, int y)
 {
     std::uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};
 }
 
@@ -164,7 +164,7 @@ protected:
         REQUIRE_GL(gl);
         savedDisplay = {gDisplay.displayWidth, gDisplay.displayHeight};
         gDisplay.displayWidth = gDisplay.displayHeight = kSize;
-        ASSERT_EQ(InitGL(), 1);
+        InitGL();
         LookFromAbove();
     }
     void TearDown() override
@@ -178,11 +178,11 @@ protected:
     // down -z of x and y from -2 to 2, z from -20 to 20.
     static void LookFromAbove()
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2.0, 2.0, -2.0, 2.0, -20.0, 20.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Ortho(-2.0, 2.0, -2.0, 2.0, -20.0, 20.0);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
     }
 
     // A flat 4 x 4 TGA in the show folder.

@@ -255,7 +255,7 @@ TEST_F(SceneRendererTest, TransparentObjectsAreBlendedAfterTheOpaqueOnesWithoutD
     };
     for (const Case& c : cases) {
         const std::string name = std::string(ModeName(c.mode)) + (c.source == GL_ONE ? ", adding" : ", keeping the frame");
-        glBlendFunc(c.source, c.destination);
+        gl::BlendFunc(c.source, c.destination);
         Draw(c.mode);
         ExpectPixel(AtScene(0.0f, 0.0f), c.overlap, name + ": overlap");
         ExpectPixel(AtScene(1.0f, 0.0f), c.glassAlone, name + ": glass alone");
@@ -263,14 +263,14 @@ TEST_F(SceneRendererTest, TransparentObjectsAreBlendedAfterTheOpaqueOnesWithoutD
         // The glass wrote no depth: the overlap keeps the wall's (z 0 is the
         // middle of the depth range), the glass alone the cleared 1.
         float depth[2] = {};
-        glReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
-        glReadPixels(48, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
+        gl::ReadPixels(32, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
+        gl::ReadPixels(48, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
         EXPECT_NEAR(depth[0], 0.5f, 1e-3) << name;
         EXPECT_EQ(depth[1], 1.0f) << name;
-        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << name;
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << name;
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND)) << name;
+        EXPECT_TRUE(gl::IsEnabled(GL_CULL_FACE)) << name;
         GLboolean depthWrites = GL_FALSE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        gl::GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
         EXPECT_TRUE(depthWrites) << name;
     }
 }
@@ -306,7 +306,7 @@ TEST_F(SceneRendererTest, FlightModeShowsTheFrameZeroPoseUnderItsFixedProjection
         show->render->flightProjectionA = c.flightA;
         PoseLightsAndObjects(scene, 100.0f);
         ASSERT_FLOAT_EQ(scene.objects[0].position.x, 1.0f);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        gl::ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         LookFromAbove();
 
         Draw(Mode::Flight);
@@ -316,14 +316,14 @@ TEST_F(SceneRendererTest, FlightModeShowsTheFrameZeroPoseUnderItsFixedProjection
         ExpectPixel(AtFlight(c.seenX, 0, -5), {255, 255, 255}, "the frame-0 pose");
         ExpectPixel(AtFlight(-c.seenX, 0, -5), {0, 0, 0}, "the other side, cleared to black");
         GLfloat clear[4] = {};
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        gl::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         EXPECT_EQ(clear[0], 0.0f);
         EXPECT_EQ(clear[3], 1.0f);
 
         const double f = 1.0 / std::tan(std::numbers::pi / 8.0);
         const double near = 0.1f, far = 100.0;
         GLfloat projection[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
         EXPECT_NEAR(projection[0], c.flightA.m[0] * f * 3.0 / 4.0, 1e-5);
         EXPECT_NEAR(projection[5], f, 1e-5);
         EXPECT_NEAR(projection[10], (far + near) / (near - far), 1e-5);
@@ -397,19 +397,19 @@ TEST_F(SceneRendererTest, LightsOfAnEarlierSceneWithMoreLightsStayEnabled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (GLenum light = GL_LIGHT0; light < GL_LIGHT0 + 8; ++light) glDisable(light);
+        for (GLenum light = GL_LIGHT0; light < GL_LIGHT0 + 8; ++light) gl::Disable(light);
         if (c.fiveFirst) Draw(Mode::Lit, 1000, 0);
         Draw(Mode::Lit, 1000, 1);
         ExpectPixel(AtScene(0.0f, 0.0f), c.want, "the square", 4);
         for (int i = 0; i < 8; ++i) {
             const bool fromSecond = i < 3, fromFirst = c.fiveFirst && !fromSecond && i < 5;
-            EXPECT_EQ(glIsEnabled(GL_LIGHT0 + i) != 0, fromSecond || fromFirst) << "light " << i;
+            EXPECT_EQ(gl::IsEnabled(GL_LIGHT0 + i) != 0, fromSecond || fromFirst) << "light " << i;
             if (!fromSecond && !fromFirst) continue;
             const OmniLight& light = fromSecond ? second.lights[i] : first.lights[i];
             GLfloat diffuse[4], ambient[4], position[4];
-            glGetLightfv(GL_LIGHT0 + i, GL_DIFFUSE, diffuse);
-            glGetLightfv(GL_LIGHT0 + i, GL_AMBIENT, ambient);
-            glGetLightfv(GL_LIGHT0 + i, GL_POSITION, position);
+            gl::GetLightfv(GL_LIGHT0 + i, GL_DIFFUSE, diffuse);
+            gl::GetLightfv(GL_LIGHT0 + i, GL_AMBIENT, ambient);
+            gl::GetLightfv(GL_LIGHT0 + i, GL_POSITION, position);
             for (int k = 0; k < 4; ++k) {
                 EXPECT_EQ(diffuse[k], light.diffuse[k]) << "light " << i;
                 EXPECT_EQ(ambient[k], light.ambient[k]) << "light " << i;
@@ -431,9 +431,9 @@ TEST_F(SceneRendererTest, LightsEightAndNineAreLeftOutWithOneLogLine)
     ASSERT_EQ(scene.lights.size(), 10u);
     for (int frame = 0; frame < 3; ++frame) Draw(Mode::Lit);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + i)) << i;
+        EXPECT_TRUE(gl::IsEnabled(GL_LIGHT0 + i)) << i;
         GLfloat diffuse[4];
-        glGetLightfv(GL_LIGHT0 + i, GL_DIFFUSE, diffuse);
+        gl::GetLightfv(GL_LIGHT0 + i, GL_DIFFUSE, diffuse);
         EXPECT_EQ(diffuse[0], scene.lights[i].diffuse[0]) << i;
     }
     const std::string text = log.Text();
@@ -526,8 +526,8 @@ TEST_F(SceneRendererTest, NumbersNamingNothingDrawNothingWithALogLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.params));
         LogCapture log;
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         TestParams p{std::span<const std::int32_t>(c.params)};
         ProcContext ctx{*show};
         c.procedure(ctx, &p.block);
@@ -548,13 +548,14 @@ TEST_F(SceneRendererTest, NumbersNamingNothingDrawNothingWithALogLine)
 
 TEST_F(SceneRendererTest, LightMapModesNeedTheMultitextureEntryPoints)
 {
+    if (DefaultTestGLProfile() == TestGLProfile::Es) GTEST_SKIP() << "the es backend always has multitexturing";
     SceneFile file;
     file.objects = {Camera()};
     Load(file);
     gl::Shutdown();
     LogCapture log;
-    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gl::ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
     Draw(Mode::LightMap);
     Draw(Mode::Flight);
     ExpectPixel(At(32, 32), {128, 128, 128}, "the frame is untouched", 1);
@@ -590,33 +591,33 @@ TEST_F(SceneRendererTest, EachProcedureLeavesTheGLStateTheNextOneExpects)
     for (const Case& c : cases) {
         SCOPED_TRACE(ModeName(c.mode));
         LookFromAbove();
-        glEnable(GL_BLEND);
+        gl::Enable(GL_BLEND);
         Draw(c.mode);
         EXPECT_GT(At(32, 32).r, 100) << "the quad is drawn";
-        for (const Expected& e : c.capabilities) EXPECT_EQ(glIsEnabled(e.capability) != 0, e.on) << e.capability;
+        for (const Expected& e : c.capabilities) EXPECT_EQ(gl::IsEnabled(e.capability) != 0, e.on) << e.capability;
         // Depth test on, no blending, both units' 2D texturing as the mode
         // left it, unit 0 active; the start-up alpha test and scissor kept.
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_DEPTH_TEST));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
+        EXPECT_TRUE(gl::IsEnabled(GL_ALPHA_TEST));
+        EXPECT_TRUE(gl::IsEnabled(GL_SCISSOR_TEST));
         GLint value = 0;
-        glGetIntegerv(GL_DEPTH_FUNC, &value);
+        gl::GetIntegerv(GL_DEPTH_FUNC, &value);
         EXPECT_EQ(value, c.depthFunction);
-        glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+        gl::GetIntegerv(GL_ALPHA_TEST_FUNC, &value);
         EXPECT_EQ(value, GL_EQUAL);
-        glGetIntegerv(GL_MATRIX_MODE, &value);
+        gl::GetIntegerv(GL_MATRIX_MODE, &value);
         EXPECT_EQ(value, GL_MODELVIEW);
-        glGetIntegerv(GL_SHADE_MODEL, &value);
+        gl::GetIntegerv(GL_SHADE_MODEL, &value);
         EXPECT_EQ(value, GL_SMOOTH);
-        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &value);
+        gl::GetIntegerv(GL_ACTIVE_TEXTURE_ARB, &value);
         EXPECT_EQ(value, GL_TEXTURE0_ARB);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+        gl::GetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
         EXPECT_EQ(value, GL_MODULATE);
         gl::ActiveTextureARB(GL_TEXTURE1_ARB);
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(gl::IsEnabled(GL_TEXTURE_2D));
         if (c.mode != Mode::Lit) {
-            glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+            gl::GetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
             EXPECT_EQ(value, GL_REPLACE);
         }
         gl::ActiveTextureARB(GL_TEXTURE0_ARB);

@@ -72,15 +72,15 @@ protected:
     // test.
     static void LookFromAboveDeep()
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2.0, 2.0, -2.0, 2.0, -20.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Ortho(-2.0, 2.0, -2.0, 2.0, -20.0, 1.0);
+        gl::MatrixMode(GL_MODELVIEW);
     }
     static int StencilAt(float x, float y)
     {
         GLubyte value = 0;
-        glReadPixels(static_cast<int>(16.0f * (x + 2.0f)), static_cast<int>(16.0f * (y + 2.0f)), 1, 1,
+        gl::ReadPixels(static_cast<int>(16.0f * (x + 2.0f)), static_cast<int>(16.0f * (y + 2.0f)), 1, 1,
                      GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
         return value;
     }
@@ -270,10 +270,10 @@ TEST_F(ShadowsTest, FloorsBeyondTheVolumesReachAreNotDarkened)
                         Lamp("lamp", {0, 0, 2}, {1, 1, 1})};
         Scene& scene = Load(file);
         UseSets(scene, {kCaster}, true);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-4.0, 4.0, -4.0, 4.0, -20.0, 20.0);
-        glMatrixMode(GL_MODELVIEW);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Ortho(-4.0, 4.0, -4.0, 4.0, -20.0, 20.0);
+        gl::MatrixMode(GL_MODELVIEW);
         const int px = static_cast<int>(8.0f * (c.x + 4.0f));
         DrawFrame(false);
         const Pixel lit = At(px, 32);
@@ -296,14 +296,14 @@ TEST_F(ShadowsTest, WithoutAShadowSetOnlyPixelsAlreadyCountedAreDarkened)
     DrawFrame(false);
     const Pixel lit = AtScene(-1.0f, 1.0f);
     GLint scissor[4];
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    gl::GetIntegerv(GL_SCISSOR_BOX, scissor);
     ProcContext ctx{*show};
     ProcClear(ctx, nullptr);
-    glScissor(0, 0, kSize / 2, kSize);
-    glClearStencil(1);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(0);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    gl::Scissor(0, 0, kSize / 2, kSize);
+    gl::ClearStencil(1);
+    gl::Clear(GL_STENCIL_BUFFER_BIT);
+    gl::ClearStencil(0);
+    gl::Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     TestParams p{0, 0, 1, 0};
     ProcSceneRender(ctx, &p.block);
     const int want = static_cast<int>(std::lround(lit.r * 0.6));
@@ -382,12 +382,12 @@ TEST_F(ShadowsTest, TheLightInCasterCoordinatesUndoesTheCasterPlacement)
         object.rotation = c.rotation;
         object.rotationPoint = Vector3{5, 5, 5};
         const Vector3 inObject = LightToObject(object, c.light);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
         ASSERT_TRUE(PlaceObject(object, 1.0f, false));
         Matrix4 placement;
-        glGetFloatv(GL_MODELVIEW_MATRIX, placement.m);
-        glPopMatrix();
+        gl::GetFloatv(GL_MODELVIEW_MATRIX, placement.m);
+        gl::PopMatrix();
         float x = inObject.x, y = inObject.y, z = inObject.z, w = 1.0f;
         Transform(placement, x, y, z, w);
         EXPECT_NEAR(x, c.light.x, 1e-4) << c.rotation.degrees;
@@ -403,18 +403,18 @@ TEST_F(ShadowsTest, ThePassLeavesTheGLStateAsItFoundItExceptTheMatrixMode)
         show = NewShow();
         Stage({MeshObject("box", QuadsMesh(Box(-0.25f, -0.25f, 1.25f, 0.25f, 0.25f, 1.5f), "white"))}, shadowSet);
         LookFromAboveDeep();
-        glBlendFunc(GL_ONE, GL_ONE);
+        gl::BlendFunc(GL_ONE, GL_ONE);
         GLfloat projection[16], after[16], colour[4], colourAfter[4];
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        gl::GetFloatv(GL_PROJECTION_MATRIX, projection);
         DrawFrame(false);
-        glGetFloatv(GL_CURRENT_COLOR, colour);
+        gl::GetFloatv(GL_CURRENT_COLOR, colour);
         DrawFrame(true);
         EXPECT_LT(AtScene(0.6f, 0.0f).r, 150) << "the pass ran";
 
-        EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(gl::IsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(gl::IsEnabled(GL_BLEND));
         for (GLenum on : {GL_DEPTH_TEST, GL_ALPHA_TEST, GL_LIGHTING, GL_TEXTURE_2D, GL_CULL_FACE, GL_SCISSOR_TEST})
-            EXPECT_TRUE(glIsEnabled(on)) << on;
+            EXPECT_TRUE(gl::IsEnabled(on)) << on;
         GLint value = 0;
         const std::pair<GLenum, GLint> values[] = {
             {GL_DEPTH_FUNC, GL_LESS},        {GL_FRONT_FACE, GL_CCW},     {GL_CULL_FACE_MODE, GL_BACK},
@@ -423,17 +423,17 @@ TEST_F(ShadowsTest, ThePassLeavesTheGLStateAsItFoundItExceptTheMatrixMode)
             {GL_ALPHA_TEST_FUNC, GL_EQUAL},
         };
         for (const auto& [name, want] : values) {
-            glGetIntegerv(name, &value);
+            gl::GetIntegerv(name, &value);
             EXPECT_EQ(value, want) << name;
         }
         GLboolean masks[4] = {};
-        glGetBooleanv(GL_COLOR_WRITEMASK, masks);
+        gl::GetBooleanv(GL_COLOR_WRITEMASK, masks);
         for (GLboolean mask : masks) EXPECT_TRUE(mask);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, masks);
+        gl::GetBooleanv(GL_DEPTH_WRITEMASK, masks);
         EXPECT_TRUE(masks[0]);
-        glGetFloatv(GL_CURRENT_COLOR, colourAfter);
+        gl::GetFloatv(GL_CURRENT_COLOR, colourAfter);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(colourAfter[k], colour[k]) << "the darkening colour does not stay";
-        glGetFloatv(GL_PROJECTION_MATRIX, after);
+        gl::GetFloatv(GL_PROJECTION_MATRIX, after);
         for (int k = 0; k < 16; ++k) EXPECT_EQ(after[k], projection[k]) << k;
     }
 }

@@ -1,6 +1,7 @@
 // Cameras: the frame and view matrix of a camera at a frame, the projections
 // read back from a real GL context, and a textured quad drawn through
 // SetCamView read back pixel by pixel where a hand projection puts it.
+#include "gl/gl.h"
 #include "scene_test_support.h"
 
 #include "scene/cameras.h"
@@ -183,7 +184,7 @@ Matrix4 Translation(const Vector3& v)
 Matrix4 ReadMatrix(GLenum which)
 {
     Matrix4 m;
-    glGetFloatv(which, m.m);
+    gl::GetFloatv(which, m.m);
     return m;
 }
 
@@ -196,7 +197,7 @@ void ExpectMatrixNear(const Matrix4& got, const Matrix4& want)
 GLint MatrixMode()
 {
     GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    gl::GetIntegerv(GL_MATRIX_MODE, &mode);
     return mode;
 }
 
@@ -226,11 +227,11 @@ TEST_F(CameraViewTest, ResetCamLoadsThePerspectiveOfTheWindow)
     } cases[] = {{kWidth, kHeight, 4.0 / 3.0}, {64, 64, 1.0}, {50, 100, 0.5}, {100, 0, 100.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        glViewport(0, 0, c.width, c.height);
-        glMatrixMode(GL_MODELVIEW);
-        glTranslatef(4, 5, 6);
-        glMatrixMode(GL_PROJECTION);
-        glTranslatef(1, 2, 3);
+        gl::Viewport(0, 0, c.width, c.height);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::Translatef(4, 5, 6);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::Translatef(1, 2, 3);
         ParamBlock none{};
         ProcContext ctx{*show};
         ProcResetCam(ctx, &none);
@@ -240,7 +241,7 @@ TEST_F(CameraViewTest, ResetCamLoadsThePerspectiveOfTheWindow)
         ExpectMatrixNear(ReadMatrix(GL_MODELVIEW_MATRIX), identity);
         EXPECT_EQ(MatrixMode(), GL_MODELVIEW);
     }
-    glViewport(0, 0, kWidth, kHeight);
+    gl::Viewport(0, 0, kWidth, kHeight);
 }
 
 TEST_F(CameraViewTest, SetCamViewIsThePerspectiveOfThreeQuartersOfTheFovTimesTheView)
@@ -253,16 +254,16 @@ TEST_F(CameraViewTest, SetCamViewIsThePerspectiveOfThreeQuartersOfTheFovTimesThe
     } cases[] = {{60, 45, kWidth, kHeight}, {40, 30, kWidth, kHeight}, {60, 45, 64, 64}, {90, 67.5, 40, 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fov " << c.fov << ", " << c.width << " x " << c.height);
-        glViewport(0, 0, c.width, c.height);
+        gl::Viewport(0, 0, c.width, c.height);
         show = NewShow();
         Scene& scene = LoadFirstSlot(CameraScene(Vector3{1, -5, 2}, Vector3{0, 0, 1}, 20, c.fov));
-        glMatrixMode(GL_MODELVIEW);
+        gl::MatrixMode(GL_MODELVIEW);
         PoseAndView();
         EXPECT_EQ(MatrixMode(), GL_PROJECTION);
         ExpectMatrixNear(ReadMatrix(GL_PROJECTION_MATRIX),
                          Multiply(Perspective(c.vertical, 4.0 / 3.0, 0.001f, 100.0), scene.cameras[0].viewMatrix));
     }
-    glViewport(0, 0, kWidth, kHeight);
+    gl::Viewport(0, 0, kWidth, kHeight);
 }
 
 TEST_F(CameraViewTest, NadhladPushesTheViewAlongTheLineOfSightWithAnEasedRamp)
@@ -324,9 +325,9 @@ TEST_F(CameraViewTest, NumbersThatNameNothingChangeNothing)
     const std::array<float, 4> ambient = scene.lights[0].ambient;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glTranslatef(1, 2, 3);
+        gl::MatrixMode(GL_PROJECTION);
+        gl::LoadIdentity();
+        gl::Translatef(1, 2, 3);
         const Matrix4 projection = ReadMatrix(GL_PROJECTION_MATRIX);
         LogCapture log;
         TestParams p{std::span<const std::int32_t>(c.params)};
@@ -348,19 +349,19 @@ GLuint QuadrantTexture()
 {
     const std::uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::GenTextures(1, &name);
+    gl::BindTexture(GL_TEXTURE_2D, name);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return name;
 }
 
 Pixel PixelAt(int x, int y)
 {
     std::uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};
 }
 
@@ -419,14 +420,14 @@ TEST_F(CameraViewTest, AQuadSeenThroughSetCamViewLandsWhereTheCameraPutsIt)
                    {0.5, -0.12, kBackground}, {0.5, 1.12, kBackground}, {-0.12, 0.5, kBackground},
                    {1.12, 0.5, kBackground}};
     const GLuint texture = QuadrantTexture();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Disable(GL_DEPTH_TEST);
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.name);
         show = NewShow();
         LoadFirstSlot(CameraScene(c.origin, c.target, c.roll, c.fov));
-        glClearColor(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl::ClearColor(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
         PoseAndView();
         if (c.push) {
             const std::int32_t push[] = {0, 0, c.push, 0, 100, 0};
@@ -434,17 +435,17 @@ TEST_F(CameraViewTest, AQuadSeenThroughSetCamViewLandsWhereTheCameraPutsIt)
             ProcContext ctx{*show, 100.0};
             ProcNadhlad(ctx, &p.block);
         }
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glColor3f(1, 1, 1);
-        glBegin(GL_QUADS);
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
+        gl::Color3f(1, 1, 1);
+        gl::Begin(GL_QUADS);
         for (auto [s, t] : {std::array{0, 0}, std::array{1, 0}, std::array{1, 1}, std::array{0, 1}}) {
             const Vector3 p = c.At(s, t);
-            glTexCoord2f(static_cast<float>(s), static_cast<float>(t));
-            glVertex3f(p.x, p.y, p.z);
+            gl::TexCoord2f(static_cast<float>(s), static_cast<float>(t));
+            gl::Vertex3f(p.x, p.y, p.z);
         }
-        glEnd();
-        glFinish();
+        gl::End();
+        gl::Finish();
         for (const Sample& sample : samples) {
             const auto [px, py] = c.Project(c.At(sample.s, sample.t));
             SCOPED_TRACE(testing::Message() << "s " << sample.s << ", t " << sample.t << " at " << px << ", " << py);
@@ -455,7 +456,7 @@ TEST_F(CameraViewTest, AQuadSeenThroughSetCamViewLandsWhereTheCameraPutsIt)
             EXPECT_NEAR(got.b, sample.colour.b, 3);
         }
     }
-    glDeleteTextures(1, &texture);
+    gl::DeleteTextures(1, &texture);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The placement the processor computes (for the lightmap baker) against the
 // one the renderer builds on GL's modelview stack, for objects posed every
 // way a scene poses them.
+#include "gl/gl.h"
 #include "scene/object_placement.h"
 
 #include "render/scene_renderer.h"
@@ -50,12 +51,12 @@ TEST(ObjectPlacement, EqualsTheModelviewTheRendererBuilds)
         if (c.positionTrack) object.positionTrack = std::make_unique<VectorTrack>();
         if (c.rotationTrack) object.rotationTrack = std::make_unique<RotationTrack>();
 
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl::MatrixMode(GL_MODELVIEW);
+        gl::LoadIdentity();
         const bool pushed = PlaceObject(object, c.turn, c.throughRotationPoint);
         GLfloat drawn[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, drawn);
-        if (pushed) glPopMatrix();
+        gl::GetFloatv(GL_MODELVIEW_MATRIX, drawn);
+        if (pushed) gl::PopMatrix();
 
         const Matrix4 computed = ObjectPlacement(object, c.turn, c.throughRotationPoint);
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(computed.m[i], drawn[i], 1e-5) << "element " << i;

@@ -1,5 +1,7 @@
 #include "support/gl_context.h"
 
+#include "gl/gl.h"
+
 #include <SDL.h>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +10,12 @@ bool GLRequired()
 {
     const char* value = std::getenv("MIRAVELD_REQUIRE_GL");
     return value && *value && std::string_view(value) != "0";
+}
+
+TestGLProfile DefaultTestGLProfile()
+{
+    const char* value = std::getenv("MIRAVELD_TEST_GL");
+    return value && std::string_view(value) == "es" ? TestGLProfile::Es : TestGLProfile::Desktop;
 }
 
 TestGLContext::TestGLContext(int w, int h, TestGLProfile profile) : width(w), height(h)
@@ -49,10 +57,19 @@ TestGLContext::TestGLContext(int w, int h, TestGLProfile profile) : width(w), he
         return;
     }
     SDL_GL_MakeCurrent(window, context);
+    if (!gl::Init(profile == TestGLProfile::Es ? gl::Backend::Es : gl::Backend::Desktop, SDL_GL_GetProcAddress,
+                  error)) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 TestGLContext::~TestGLContext()
 {
+    if (context) gl::Shutdown();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (window || context) SDL_QuitSubSystem(SDL_INIT_VIDEO);

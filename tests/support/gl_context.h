@@ -11,9 +11,15 @@ struct SDL_Window;
 // OpenGL ES 3.0 context (llvmpipe answers "OpenGL ES 3.2 Mesa").
 enum class TestGLProfile { Desktop, Es };
 
+// The profile the environment asks the tests to draw on: Es when
+// MIRAVELD_TEST_GL=es (the test programs run once on each), else Desktop.
+TestGLProfile DefaultTestGLProfile();
+
+// The context is current once made, with the GL layer drawing in it on
+// the profile's backend; the layer is shut down with it.
 class TestGLContext {
 public:
-    TestGLContext(int width = 64, int height = 64, TestGLProfile profile = TestGLProfile::Desktop);
+    TestGLContext(int width = 64, int height = 64, TestGLProfile profile = DefaultTestGLProfile());
     ~TestGLContext();
     TestGLContext(const TestGLContext&) = delete;
     TestGLContext& operator=(const TestGLContext&) = delete;

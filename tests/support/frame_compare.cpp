@@ -1,0 +1,59 @@
+#include "support/frame_compare.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_t> a,
+                              std::span<const std::uint8_t> b)
+{
+    FrameDifference d;
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    if (width <= 0 || height <= 0 || a.size() != pixels * 3 || b.size() != pixels * 3) {
+        d.withinTwo = 0;
+        d.beyondTwo = static_cast<int>(pixels);
+        d.worst = 255;
+        return d;
+    }
+    std::vector<bool> off(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(a[i * 3 + c] - b[i * 3 + c]));
+        if (largest > d.worst) {
+            d.worst = largest;
+            d.worstX = static_cast<int>(i % width);
+            d.worstY = static_cast<int>(i / width);
+        }
+        if (largest > 2) {
+            off[i] = true;
+            ++d.beyondTwo;
+        }
+    }
+    for (int y = 0; y < height && d.outliersIsolated; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!off[static_cast<std::size_t>(y) * width + x]) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx || dy) && nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                        off[static_cast<std::size_t>(ny) * width + nx])
+                        d.outliersIsolated = false;
+                }
+        }
+    d.withinTwo = 1.0 - static_cast<double>(d.beyondTwo) / static_cast<double>(pixels);
+    return d;
+}
+
+bool FramesMatch(const FrameDifference& d, int width, int height)
+{
+    if (d.beyondTwo == 0) return true;
+    const double share = static_cast<double>(d.beyondTwo) / (static_cast<double>(width) * height);
+    return d.withinTwo >= 0.995 && share <= 0.0005 && d.outliersIsolated && d.worst <= 48;
+}
+
+std::string Describe(const FrameDifference& d)
+{
+    return std::to_string(d.withinTwo * 100.0) + " % of pixels within 2 levels (" + std::to_string(d.beyondTwo) +
+           " beyond), worst difference " + std::to_string(d.worst) + " at (" + std::to_string(d.worstX) + ", " +
+           std::to_string(d.worstY) + ")" + (d.outliersIsolated ? "" : ", differing pixels side by side");
+}

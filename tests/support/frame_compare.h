@@ -1,0 +1,25 @@
+// Comparing two frames of the same size pixel by pixel, as the two GL
+// backends must draw them: the share within 2 levels per channel, and where
+// and how far the rest differ.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct FrameDifference {
+    double withinTwo = 1.0;  // share of pixels whose every channel is within 2
+    int beyondTwo = 0;       // pixels with a channel more than 2 apart
+    int worst = 0;           // largest channel difference
+    int worstX = -1, worstY = -1;
+    bool outliersIsolated = true;  // no two pixels beyond 2 are neighbours
+};
+
+// `a` and `b` hold width x height RGB pixels, rows in the same order.
+FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_t> a,
+                              std::span<const std::uint8_t> b);
+
+// At least 99.5 % of pixels within 2 levels per channel; the rest, at most
+// 0.05 % of the frame, isolated and within 48.
+bool FramesMatch(const FrameDifference& d, int width, int height);
+std::string Describe(const FrameDifference& d);
