@@ -5,8 +5,6 @@
 // with the context.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <string>
 
 // Opens the window (client area exactly width x height, centred; or full

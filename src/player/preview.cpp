@@ -4,6 +4,7 @@
 
 #include "common/warnings.h"
 #include "datalib/datalib.h"
+#include "gl/gl.h"
 #include "media/music.h"
 #include "media/music_settings.h"
 #include "platform/platform.h"
@@ -17,8 +18,6 @@
 #include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/timeline.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -65,6 +65,8 @@ options of the player and check:
   --profile FILE         time every call of every frame (CPU, and GL where the driver can) into
                          FILE as CSV, and print a table per procedure at the end
   --password-file FILE   archive password (otherwise MIRAVELD_PASSWORD)
+  --gl desktop|es        draw on desktop OpenGL (the default) or on OpenGL ES 3.0, as phones, small
+                         boards and browsers offer it (otherwise MIRAVELD_GL)
   --help                 this text
 )T";
 
@@ -175,6 +177,10 @@ const Case kCases[] = {
     {R"T(--mode 0x480x32)T", 2,
      "",
      R"T(miraveld: --mode takes WIDTHxHEIGHTxBPP, for example 640x480x32 (see miraveld --help)
+)T"},
+    {R"T(--gl gles)T", 2,
+     "",
+     R"T(miraveld: --gl takes desktop or es (see miraveld --help)
 )T"},
     {R"T(--record-seconds 0)T", 2,
      "",

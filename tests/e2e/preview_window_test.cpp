@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -85,6 +83,8 @@ protected:
         }
         return condition();
     }
+
+    void PauseAndHud(const std::string& options);
 
     WindowPicture Shot()
     {
@@ -157,11 +157,13 @@ std::vector<std::uint8_t> ExpectedHudTop(const HudFacts& facts)
     return rgb;
 }
 
-TEST_F(PreviewWindow, SpacePausesThePictureAndHShowsTheHud)
+// Space pauses, Home goes back to 0, H shows the HUD, drawn with the
+// player's `options`.
+void PreviewWindow::PauseAndHud(const std::string& options)
 {
     show.Write("stripes.tga", Plain({240, 200, 120}));
     show.Write("script.txt", PictureScript("stripes.tga", 3000));
-    Start();
+    Start(options);
     // Playing, the picture brightens from one second to the next.
     WindowPicture first = Shot();
     std::this_thread::sleep_for(1s);
@@ -196,6 +198,17 @@ TEST_F(PreviewWindow, SpacePausesThePictureAndHShowsTheHud)
         WindowPicture plain = Shot();
         return std::all_of(plain.rgb.begin(), plain.rgb.begin() + topBar, [](std::uint8_t v) { return v == 0; });
     }, 10s));
+}
+
+TEST_F(PreviewWindow, SpacePausesThePictureAndHShowsTheHud)
+{
+    PauseAndHud("");
+}
+
+// The same on OpenGL ES through the GL layer, HUD text to the pixel.
+TEST_F(PreviewWindow, OnOpenGLESSpacePausesAndHShowsTheHud)
+{
+    PauseAndHud("--gl es");
 }
 
 TEST_F(PreviewWindow, PausedMotionBlurKeepsItsTrailForTwoSeconds)

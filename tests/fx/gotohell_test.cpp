@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <array>
 #include <functional>
 #include <memory>

@@ -16,9 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 #include <memory>
 #include <string>

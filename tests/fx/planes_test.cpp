@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <array>
 #include <cmath>
 #include <functional>

@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>

@@ -1,7 +1,6 @@
 #include "gl/gl.h"
 #include "math/matrix4.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "support/gl_context.h"

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 namespace {
 
 class TextureTableTest : public ::testing::Test {

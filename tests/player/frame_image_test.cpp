@@ -6,7 +6,6 @@
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 

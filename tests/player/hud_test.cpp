@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/glu.h>
 #include <SDL.h>
 
 #include <array>

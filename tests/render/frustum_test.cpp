@@ -1,8 +1,6 @@
 #include "gl/gl.h"
 #include "render/frustum.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <array>
 #include <cmath>
 #include <functional>

@@ -9,8 +9,6 @@
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>

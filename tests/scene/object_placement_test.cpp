@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <memory>
 #include <string>
 

@@ -2,6 +2,7 @@
 // its segments draw distinct, non-blank pictures, and the headless path of
 // `make run` records the whole show with its music, whose every frame is then
 // scanned for broken transitions.
+#include "support/frame_compare.h"
 #include "support/png_frame.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -55,31 +56,54 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
     return sum / double(a.size());
 }
 
+// One frame in each segment (25 frames a second).
+const std::map<int, std::string> kSegmentFrames = {
+    {150, "opening"}, {475, "hall"}, {800, "shadows"}, {1050, "fire"},
+    {1300, "descent"}, {1550, "rays"}, {1850, "end"},
+};
+
+// Frame `number` of the show, drawn headless by a run that starts at its
+// time, with `options` added.
+void DrawShowFrame(int number, const std::string& options, PngFrame& frame)
+{
+    TempDir dir;
+    const std::string n = std::to_string(number);
+    const RunResult run = RunMiraveld("--headless " + options + " --start-at " + std::to_string(number / 25.0) +
+                                      " --frames " + n + "-" + n + " --png-dir " + Quote(dir.Path().string()) +
+                                      " --password-file " + Quote(kPassword) + " " + Quote(kShow));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", number);
+    ASSERT_TRUE(ReadPngFrame(dir.Path() / name, frame));
+}
+
 TEST(BundledShow, SegmentsDrawDistinctPictures)
 {
-    // One frame in each segment (25 frames a second), each run starting at
-    // its frame's time.
-    const std::map<int, std::string> frames = {
-        {150, "opening"}, {475, "hall"}, {800, "shadows"}, {1050, "fire"},
-        {1300, "descent"}, {1550, "rays"}, {1850, "end"},
-    };
-    TempDir dir;
     std::map<int, PngFrame> pictures;
-    for (const auto& [number, segment] : frames) {
-        const std::string n = std::to_string(number);
-        const RunResult run = RunMiraveld("--headless --start-at " + std::to_string(number / 25.0) + " --frames " + n +
-                                          "-" + n + " --png-dir " + Quote(dir.Path().string()) + " --password-file " +
-                                          Quote(kPassword) + " " + Quote(kShow));
-        ASSERT_EQ(run.exitCode, 0) << segment << ": " << run.err;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", number);
-        ASSERT_TRUE(ReadPngFrame(dir.Path() / name, pictures[number])) << segment;
+    for (const auto& [number, segment] : kSegmentFrames) {
+        SCOPED_TRACE(segment);
+        ASSERT_NO_FATAL_FAILURE(DrawShowFrame(number, "", pictures[number]));
         EXPECT_GT(LitShare(pictures[number]), 0.1) << segment << " is blank";
     }
     for (auto a = pictures.begin(); a != pictures.end(); ++a)
         for (auto b = std::next(a); b != pictures.end(); ++b)
             EXPECT_GT(MeanDifference(a->second.rgb, b->second.rgb), 8.0)
-                << frames.at(a->first) << " and " << frames.at(b->first) << " look alike";
+                << kSegmentFrames.at(a->first) << " and " << kSegmentFrames.at(b->first) << " look alike";
+}
+
+// Each segment drawn on OpenGL ES through the GL layer is the frame desktop
+// GL draws, within the layer's tolerance.
+TEST(BundledShow, SegmentsDrawTheSameOnOpenGLES)
+{
+    for (const auto& [number, segment] : kSegmentFrames) {
+        SCOPED_TRACE(segment);
+        PngFrame desktop, es;
+        ASSERT_NO_FATAL_FAILURE(DrawShowFrame(number, "--gl desktop", desktop));
+        ASSERT_NO_FATAL_FAILURE(DrawShowFrame(number, "--gl es", es));
+        const FrameDifference d = CompareFrames(desktop.width, desktop.height, desktop.rgb, es.rgb);
+        EXPECT_TRUE(FramesMatch(d, desktop.width, desktop.height)) << Describe(d);
+        std::printf("[ %s, frame %d ] %s\n", segment.c_str(), number, Describe(d).c_str());
+    }
 }
 
 // The scans of the whole recording are left to the plain build: under the
