@@ -18,6 +18,7 @@
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                  \
     X(decltype(&::glBlendFunc), BlendFunc)                        \
     X(PFNGLBUFFERDATAPROC, BufferData)                            \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                      \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)    \
     X(decltype(&::glClear), Clear)                                \
     X(decltype(&::glClearColor), ClearColor)                      \

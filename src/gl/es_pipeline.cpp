@@ -4,6 +4,7 @@
 // triangles go through one streamed buffer object.
 #include "gl/es_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -306,12 +307,16 @@ void DrawTriangles(const Vertex* vertices, std::size_t count, bool bitmap)
     if (!program->id) return;
     gES.UseProgram(program->id);
     SetUniforms(*program, key);
-    gES.BindVertexArray(gState.pipeline.vertexArray);
-    gES.BindBuffer(GL_ARRAY_BUFFER, gState.pipeline.vertexBuffer);
-    // A fresh store each time: the driver never waits on the previous draw.
-    gES.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    // One store, grown when a batch outgrows it: a fresh store for every
+    // draw costs the driver an allocation, and its pages, each time.
+    Pipeline& pipeline = gState.pipeline;
+    const std::size_t bytes = count * sizeof(Vertex);
+    if (bytes > pipeline.vertexBytes) {
+        pipeline.vertexBytes = std::max(bytes, pipeline.vertexBytes * 2);
+        gES.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pipeline.vertexBytes), nullptr, GL_STREAM_DRAW);
+    }
+    gES.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
     gES.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
-    gES.BindVertexArray(0);
 }
 
 bool MakePipeline(std::string& error)
@@ -330,8 +335,9 @@ bool MakePipeline(std::string& error)
     attribute(kNormal, 3, offsetof(Vertex, normal));
     attribute(kTexCoord0, 2, offsetof(Vertex, texCoord));
     attribute(kTexCoord1, 2, offsetof(Vertex, texCoord) + 2 * sizeof(float));
-    gES.BindVertexArray(0);
-    gES.BindBuffer(GL_ARRAY_BUFFER, 0);
+    // The layer's vertex array and buffer stay bound: nothing else in the
+    // context binds any, and rebinding them for each draw makes the driver
+    // look at every attribute again.
     // What desktop GL starts with and ES does not hold: the viewport and
     // scissor box of the surface, the buffer drawn.
     ServerState& s = gState.server;

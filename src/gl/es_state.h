@@ -151,6 +151,7 @@ struct SavedClientAttrib {
 
 struct Pipeline {
     GLuint vertexArray = 0, vertexBuffer = 0;
+    std::size_t vertexBytes = 0;  // the vertex buffer's store
     GLuint atlas = 0;
     int atlasX = 0, atlasY = 0, atlasRow = 0;
 };

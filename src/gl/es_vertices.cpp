@@ -297,7 +297,10 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count)
     if (first < 0 || count < 0) return RaiseError(GL_INVALID_VALUE);
     const ClientState& c = gState.client;
     if (!c.vertex.enabled || count == 0) return;
-    std::vector<Vertex> vertices(static_cast<std::size_t>(count), CurrentVertex(0, 0, 0));
+    // The arrays are gathered where Begin and End gather vertices: a store
+    // kept from draw to draw.
+    std::vector<Vertex>& vertices = gState.primitive;
+    vertices.assign(static_cast<std::size_t>(count), CurrentVertex(0, 0, 0));
     for (GLsizei i = 0; i < count; ++i) {
         Vertex& v = vertices[static_cast<std::size_t>(i)];
         ReadElement(c.vertex, first + i, v.position, 3);
@@ -311,6 +314,7 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count)
     }
     if (!AppendTriangles(mode, vertices.data(), vertices.size(), gState.batch))
         Refuse("glDrawArrays of a primitive other than triangles, strips, quads and polygons");
+    vertices.clear();
 }
 
 }  // namespace gl::es
