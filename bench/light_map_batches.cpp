@@ -37,9 +37,6 @@
 #include "support/param_block.h"
 #include "support/temp_dir.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -88,7 +85,7 @@ bool Prepare(Show& show, const TempDir& dir)
     ResetRun();
     gDisplay.displayWidth = kWidth;
     gDisplay.displayHeight = kHeight;
-    if (!InitGL()) return false;
+    InitGL();
     WriteFlatTga(dir, "mat.tga", 64, {180, 140, 90, 255});
     for (int i = 0; i < kAtlases; ++i) {
         const auto grey = static_cast<std::uint8_t>(100 + 8 * i);
@@ -157,9 +154,9 @@ void DrawFacesOneByOne(TextureTable& textures, const SceneObject& object)
         const std::uint16_t corners[3] = {face.a, face.b, face.c};
         for (int k = 0; k < 3; ++k) {
             const MeshVertex& vertex = object.vertices[corners[k]];
-            gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, vertex.u, vertex.v);
+            gl::MultiTexCoord2fARB(GL_TEXTURE0_ARB, vertex.u, vertex.v);
             // The mode's coordinates at scale 1, rounded as it rounds them.
-            gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, 1.0f * (face.lightMapUV[k][0] - 0.5f) + 0.5f,
+            gl::MultiTexCoord2fARB(GL_TEXTURE1_ARB, 1.0f * (face.lightMapUV[k][0] - 0.5f) + 0.5f,
                                     1.0f * (face.lightMapUV[k][1] - 0.5f) + 0.5f);
             gl::Vertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
         }

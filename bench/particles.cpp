@@ -20,9 +20,6 @@
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -49,7 +46,7 @@ int AddDot(TextureTable& textures, const std::string& name)
         }
     const int index = textures.count++;
     textures.items[index] = std::move(entry);
-    UploadTextureAt(textures, index);
+    if (!UploadTextureAt(textures, index)) return -1;
     return index;
 }
 

@@ -27,9 +27,6 @@
 #include "support/param_block.h"
 #include "support/temp_dir.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <memory>
 #include <vector>
 
@@ -55,7 +52,7 @@ struct ShowFrame {
         ResetRun();
         gDisplay.displayWidth = kWidth;
         gDisplay.displayHeight = kHeight;
-        if (!InitGL()) return false;
+        InitGL();
         WriteFlatTga("mat.tga", 64, {180, 140, 90, 255});
         WriteFlatTga("light.tga", 16, {160, 160, 160, 255});
         SceneFile file;

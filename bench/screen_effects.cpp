@@ -24,8 +24,6 @@
 #include "support/gl_context.h"
 #include "support/param_block.h"
 
-#include <GL/gl.h>
-
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -50,7 +48,7 @@ int AddPicture(TextureTable& textures)
             entry->pixels.insert(entry->pixels.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), 160});
     const int index = textures.count++;
     textures.items[index] = std::move(entry);
-    UploadTextureAt(textures, index);
+    if (!UploadTextureAt(textures, index)) return -1;
     return index;
 }
 

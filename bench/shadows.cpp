@@ -24,9 +24,6 @@
 #include "support/param_block.h"
 #include "support/temp_dir.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <memory>
 #include <utility>
 
@@ -92,7 +89,7 @@ struct ShadowFrame {
         ResetRun();
         gDisplay.displayWidth = kWidth;
         gDisplay.displayHeight = kHeight;
-        if (!InitGL()) return false;
+        InitGL();
         TgaFile tga;
         tga.width = tga.height = 4;
         tga.pixels.assign(16, Rgba{200, 200, 200, 255});

@@ -191,8 +191,12 @@ void RaiseError(GLenum error);
 // Every call that reads or changes server state starts here: outside a list
 // being compiled, with the waiting triangles drawn first.
 bool Server(const char* call);
+// What a call that only adds triangles checks: the same, without drawing the
+// waiting ones (they are drawn under the same state, as one batch).
+bool Drawing(const char* call);
 
-// Draws the waiting triangles under the current state.
+// Draws the waiting triangles under the current state (glFlush, which a
+// frame needs before it is shown).
 void Flush();
 // Appends one primitive of `mode` as triangles keeping GL's provoking vertex
 // last in each; false for a mode the layer does not draw.

@@ -140,7 +140,7 @@ void Flush()
 
 void Begin(GLenum mode)
 {
-    if (!Server("glBegin")) return;
+    if (!Drawing("glBegin")) return;
     if (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP && mode != GL_QUADS && mode != GL_POLYGON)
         return Refuse("glBegin of a primitive other than triangles, strips, quads and polygons");
     gState.inBegin = true;
@@ -228,7 +228,7 @@ void ClientActiveTextureARB(GLenum unit)
 // A rectangle is a polygon of its four corners in the current colour.
 void Recti(GLint x1, GLint y1, GLint x2, GLint y2)
 {
-    if (!Server("glRecti")) return;
+    if (!Drawing("glRecti")) return;
     const Vertex corners[4] = {
         CurrentVertex(static_cast<float>(x1), static_cast<float>(y1), 0.0f),
         CurrentVertex(static_cast<float>(x2), static_cast<float>(y1), 0.0f),
@@ -293,7 +293,7 @@ void DisableClientState(GLenum array)
 // copied into the batch: the arrays may change as soon as this returns.
 void DrawArrays(GLenum mode, GLint first, GLsizei count)
 {
-    if (!Server("glDrawArrays")) return;
+    if (!Drawing("glDrawArrays")) return;
     if (first < 0 || count < 0) return RaiseError(GL_INVALID_VALUE);
     const ClientState& c = gState.client;
     if (!c.vertex.enabled || count == 0) return;

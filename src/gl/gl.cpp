@@ -193,7 +193,7 @@ void RaiseError(GLenum error)
     if (gState.error == GL_NO_ERROR) gState.error = error;
 }
 
-bool Server(const char* call)
+bool Drawing(const char* call)
 {
     if (gState.compiling != 0) {
         Refuse((std::string(call) + " inside a display list").c_str());
@@ -203,6 +203,12 @@ bool Server(const char* call)
         RaiseError(GL_INVALID_OPERATION);
         return false;
     }
+    return true;
+}
+
+bool Server(const char* call)
+{
+    if (!Drawing(call)) return false;
     Flush();
     return true;
 }

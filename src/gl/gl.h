@@ -17,8 +17,9 @@
 //     the GL_*_MATRIX and GL_VIEWPORT queries; Viewport, Scissor.
 //   - vertices: Begin/End for GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_QUADS with
 //     Vertex2f/2i/3f/3fv, Color3f/4f/4d, Normal3f, TexCoord2f,
-//     MultiTexCoord2fARB, Recti; collected into one buffer and drawn when a
-//     state change, a read or a query needs it. Client arrays of floats
+//     MultiTexCoord2fARB, Recti; collected into one buffer, across Begin/End
+//     pairs and DrawArrays calls, and drawn when a state change, a read or
+//     Flush (before a frame is shown) needs it. Client arrays of floats
 //     (VertexPointer, ColorPointer, NormalPointer, TexCoordPointer per client
 //     unit, InterleavedArrays GL_T2F_N3F_V3F, Enable/DisableClientState,
 //     DrawArrays), copied into a buffer object per draw; the client-attribute
@@ -198,6 +199,7 @@ extern DesktopProcs gDesktop;
     X(void, ClearDepth, (GLclampd depth), (depth), ::glClearDepth)                                                 \
     X(void, ClearStencil, (GLint s), (s), ::glClearStencil)                                                        \
     X(void, Finish, (), (), ::glFinish)                                                                            \
+    X(void, Flush, (), (), ::glFlush)                                                                              \
     X(void, Lightfv, (GLenum light, GLenum name, const GLfloat* v), (light, name, v), ::glLightfv)                 \
     X(void, GetLightfv, (GLenum light, GLenum name, GLfloat* v), (light, name, v), ::glGetLightfv)                 \
     X(void, GenTextures, (GLsizei n, GLuint* names), (n, names), ::glGenTextures)                                  \

@@ -108,5 +108,7 @@ void ReleaseGLWindow()
 
 void SwapWindowBuffers()
 {
+    // The GL layer may still hold the frame's last triangles.
+    gl::Flush();
     gPlatform->swapBuffers();
 }
