@@ -8,6 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -15,6 +16,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -30,9 +32,24 @@ const AVCodec* FindVideoEncoder(const std::string& name)
     return codec && codec->type == AVMEDIA_TYPE_VIDEO ? codec : nullptr;
 }
 
-bool AviHolds(const AVCodec* codec)
+const AVOutputFormat* OutputFormatOf(RecordContainer container)
 {
-    return avformat_query_codec(av_guess_format("avi", nullptr, nullptr), codec->id, FF_COMPLIANCE_NORMAL) == 1;
+    return av_guess_format(ContainerFormatName(container), nullptr, nullptr);
+}
+
+bool ContainerHolds(RecordContainer container, const AVCodec* codec)
+{
+    return avformat_query_codec(OutputFormatOf(container), codec->id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+const char* ContainerText(RecordContainer container)
+{
+    switch (container) {
+    case RecordContainer::Mp4: return "an MP4 file";
+    case RecordContainer::Mkv: return "a Matroska file";
+    case RecordContainer::Webm: return "a WebM file (VP8, VP9 or AV1 only)";
+    default: return "an AVI file";
+    }
 }
 
 // The pixel format the frames are converted to. Lossless encoders get the
@@ -74,46 +91,91 @@ bool EncodesAFrame(AVCodecContext* context, AVFrame* frame, AVPacket* packet)
 
 }  // namespace
 
-AVCodecContext* OpenCaptureEncoder(const std::string& name, std::string& error)
+const char* ContainerFormatName(RecordContainer container)
 {
+    switch (container) {
+    case RecordContainer::Mp4: return "mp4";
+    case RecordContainer::Mkv: return "matroska";
+    case RecordContainer::Webm: return "webm";
+    default: return "avi";
+    }
+}
+
+bool ContainerRefuses(RecordContainer container, const std::string& name, std::string& reason)
+{
+    const AVCodec* codec = FindVideoEncoder(name);
+    if (!codec || ContainerHolds(container, codec)) return false;
+    reason = std::string(ContainerText(container)) + " cannot hold " + name + " video";
+    return true;
+}
+
+AVCodecContext* OpenCaptureEncoder(const std::string& name, RecordContainer container, RecordVideoFormat& format,
+                                   RecordVideoFailure& failure, std::string& error)
+{
+    failure = RecordVideoFailure::Encoder;
     const AVCodec* codec = FindVideoEncoder(name);
     if (!codec) {
         error = "no video encoder named " + name;
         return nullptr;
     }
-    if (!AviHolds(codec)) {
-        error = "an AVI file cannot hold " + name + " video";
+    if (!ContainerHolds(container, codec)) {
+        failure = RecordVideoFailure::Container;
+        error = std::string(ContainerText(container)) + " cannot hold " + name + " video";
         return nullptr;
     }
-    AVPixelFormat format = ChoosePixelFormat(codec);
-    const AVPixFmtDescriptor* formatInfo = av_pix_fmt_desc_get(format);
-    if (!formatInfo || (formatInfo->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+    AVPixelFormat pixels = ChoosePixelFormat(codec);
+    const AVPixFmtDescriptor* pixelsInfo = av_pix_fmt_desc_get(pixels);
+    if (!pixelsInfo || (pixelsInfo->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
         error = "the encoder " + name + " takes only hardware frames";
         return nullptr;
     }
+    // Chroma at half resolution needs whole pairs of pixels.
+    if (pixelsInfo->log2_chroma_w > 0) format.width &= ~1;
+    if (pixelsInfo->log2_chroma_h > 0) format.height &= ~1;
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (!context) {
         error = "out of memory";
         return nullptr;
     }
-    context->width = kCaptureWidth;
-    context->height = kCaptureHeight;
-    context->time_base = AVRational{1, kCaptureRate};
-    context->framerate = AVRational{kCaptureRate, 1};
-    context->pix_fmt = format;
-    // Every frame is a key frame and one sample of its own.
-    context->gop_size = 1;
-    context->max_b_frames = 0;
-    // High quality for the quantiser-driven encoders (MJPEG, MPEG-4 and
-    // their kin); the others keep their own quality defaults.
-    context->flags |= AV_CODEC_FLAG_QSCALE;
-    context->global_quality = FF_QP2LAMBDA * 2;
-    int result = avcodec_open2(context, codec, nullptr);
+    context->width = format.width;
+    context->height = format.height;
+    context->time_base = AVRational{1, format.rate};
+    context->framerate = AVRational{format.rate, 1};
+    context->pix_fmt = pixels;
+    AVDictionary* options = nullptr;
+    if (container == RecordContainer::Avi) {
+        // Every frame is a key frame and one sample of its own.
+        context->gop_size = 1;
+        context->max_b_frames = 0;
+        // High quality for the quantiser-driven encoders (MJPEG, MPEG-4 and
+        // their kin); the others keep their own quality defaults.
+        context->flags |= AV_CODEC_FLAG_QSCALE;
+        context->global_quality = FF_QP2LAMBDA * 2;
+    } else {
+        // A key frame every two seconds, for seeking in players and sites.
+        context->gop_size = 2 * format.rate;
+        // Constant quality: H.264 at CRF 18, which looks like the frames
+        // drawn; VP9 at its own constant-quality mode, at a speed that
+        // keeps Full HD within about three times H.264's time.
+        if (std::string_view(codec->name) == "libx264") {
+            av_dict_set(&options, "crf", "18", 0);
+        } else if (std::string_view(codec->name) == "libvpx-vp9") {
+            context->bit_rate = 0;
+            av_dict_set(&options, "crf", "32", 0);
+            av_dict_set(&options, "deadline", "good", 0);
+            av_dict_set(&options, "cpu-used", "5", 0);
+            av_dict_set(&options, "row-mt", "1", 0);
+        }
+        if (OutputFormatOf(container)->flags & AVFMT_GLOBALHEADER) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    int result = avcodec_open2(context, codec, &options);
+    av_dict_free(&options);
     if (result < 0) {
         error = "the encoder " + name + " does not open: " + AvErrorText(result);
         avcodec_free_context(&context);
         return nullptr;
     }
+    failure = RecordVideoFailure::None;
     return context;
 }
 
@@ -138,9 +200,13 @@ std::vector<CaptureEncoderInfo> ListCaptureEncoders()
 
     void* iterator = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&iterator)) {
-        if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO || !AviHolds(codec)) continue;
+        if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO ||
+            !ContainerHolds(RecordContainer::Avi, codec))
+            continue;
         std::string error;
-        AVCodecContext* context = OpenCaptureEncoder(codec->name, error);
+        RecordVideoFormat format;
+        RecordVideoFailure failure = RecordVideoFailure::None;
+        AVCodecContext* context = OpenCaptureEncoder(codec->name, RecordContainer::Avi, format, failure, error);
         if (!context) continue;
         if (EncodesAFrame(context, frame, packet))
             encoders.push_back({codec->name, codec->long_name ? codec->long_name : codec->name});

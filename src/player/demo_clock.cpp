@@ -4,6 +4,9 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <cmath>
+
 void DemoClock::Start()
 {
     frequency = gPlatform->clockFrequency();
@@ -24,11 +27,15 @@ void DemoClock::Reset(double offset)
     startCount -= static_cast<std::int64_t>(static_cast<double>(frequency) * offset);
 }
 
-int CaptureFrameAt(double seconds)
+int CaptureFrameAt(double seconds, int rate)
 {
+    if (rate != kCaptureRate) {
+        const double nearest = std::ceil(seconds * rate - 0.5);  // ties go to the earlier frame
+        return static_cast<int>(std::clamp(nearest, 0.0, static_cast<double>(LatestFrame(rate))));
+    }
     float time = 0.0f;
     int frame = 0;
-    while (frame < kLatestFrame) {
+    while (frame < LatestFrame()) {
         float next = time + kCaptureFrameStep;
         if (next > seconds) return next - seconds < seconds - time ? frame + 1 : frame;
         time = next;

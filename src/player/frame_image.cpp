@@ -11,6 +11,11 @@
 
 void ReadFrameRGB(int width, int height, std::vector<std::uint8_t>& rgb)
 {
+    ReadFrameRGB(0, 0, width, height, rgb);
+}
+
+void ReadFrameRGB(int x, int y, int width, int height, std::vector<std::uint8_t>& rgb)
+{
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
     GLint drawBuffer = GL_BACK;
@@ -21,7 +26,7 @@ void ReadFrameRGB(int width, int height, std::vector<std::uint8_t>& rgb)
     gl::PixelStorei(GL_PACK_SKIP_ROWS, 0);
     gl::PixelStorei(GL_PACK_SKIP_PIXELS, 0);
     gl::ReadBuffer(static_cast<GLenum>(drawBuffer));
-    gl::ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    gl::ReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     gl::PopClientAttrib();
     // GL rows run bottom-up; pictures run top-down.
     rgb.resize(bottomUp.size());

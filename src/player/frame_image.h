@@ -9,6 +9,8 @@
 // into (the back buffer, or the only buffer of a single-buffered surface) as
 // RGB, top row first. Needs a current GL context.
 void ReadFrameRGB(int width, int height, std::vector<std::uint8_t>& rgb);
+// The same for the width x height pixels whose lower-left corner is (x, y).
+void ReadFrameRGB(int x, int y, int width, int height, std::vector<std::uint8_t>& rgb);
 
 // Writes width x height RGB pixels (top row first) as an 8-bit RGB PNG.
 // Returns false with `error` set when the file cannot be written.

@@ -2,6 +2,7 @@
 #include "player/options.h"
 
 #include "player/demo_clock.h"
+#include "player/record_plan.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -65,11 +66,19 @@ bool CheckOptionPairs(const PlayOptions& options, std::string& error)
             error = "--preview plays in a window: it does not go with --fullscreen";
         if (!error.empty()) return false;
     }
+    if (!options.recordFile.empty() && !ContainerOfFile(options.recordFile)) {
+        error = "--record " + options.recordFile + ": the file name must end in .mp4, .mkv, .webm or .avi";
+        return false;
+    }
+    if (options.recordBand && options.recordFile.empty()) {
+        error = "--record-band goes with --record";
+        return false;
+    }
     // Frames keep their numbers: those before the start are never drawn.
-    if (options.startAt && options.firstFrame >= 0 && options.firstFrame < CaptureFrameAt(*options.startAt)) {
+    const int start = options.startAt ? CaptureFrameAt(*options.startAt, options.recordFps) : 0;
+    if (options.startAt && options.firstFrame >= 0 && options.firstFrame < start) {
         error = "--frames " + std::to_string(options.firstFrame) + "-" + std::to_string(options.lastFrame) +
-                " starts before frame " + std::to_string(CaptureFrameAt(*options.startAt)) +
-                ", where --start-at begins";
+                " starts before frame " + std::to_string(start) + ", where --start-at begins";
         return false;
     }
     return true;
@@ -90,19 +99,25 @@ const CommandLine& PlayCommandLine()
                 {"--mode", "WxHxBPP", "display mode preset (default 640x480x32)"},
                 {"--windowed", "", "preset: play in a window"},
                 {"--fullscreen", "", "preset: play full screen (the default)"},
-                {"--record", "FILE", "record the show into FILE instead of techdemo.avi"},
+                {"--record", "FILE",
+                 "record the show into FILE instead of techdemo.avi: the whole window, in the\n"
+                 "container its name ends in (.mp4: H.264 and AAC; .mkv: H.264 and FLAC;\n"
+                 ".webm: VP9 and Opus; .avi: MJPEG and PCM)"},
                 {"--codec", "NAME",
                  "video encoder for recording, without the compressor dialog\n"
-                 "(mjpeg, the default; mpeg4, ffv1, huffyuv, libx264, rawvideo, ...)"},
-                {"--record-seconds", "N", "record exactly N x 25 frames instead of stopping after 20 seconds"},
+                 "(mjpeg, mpeg4, ffv1, huffyuv, libx264, libvpx-vp9, rawvideo, ...)"},
+                {"--record-band", "", "with --record: record only the letterbox band the show draws in"},
+                {"--record-fps", "N", "frames a second of recordings and --frames, 1 to 240 (default 25)"},
+                {"--record-seconds", "N", "record exactly N seconds of frames instead of stopping after 20 seconds"},
                 {"--record-music", "", "put the show's music into the recording as its sound"},
                 {"--frames", "A-B", "with --png-dir: run as a recording does and write frames A to B"},
                 {"--png-dir", "DIR", "folder for the frames of --frames, as frame-NNNNN.png"},
                 {"--start-at", "SECONDS",
                  "begin at this show time: playing starts the clock and the music there;\n"
-                 "--frames and recordings start at the frame nearest to it (frame N is\n"
-                 "drawn after N steps of 0.04 s, as a whole run counts them), which keeps\n"
-                 "its number, and their 20-second or --record-seconds length counts from it"},
+                 "--frames and recordings start at the frame nearest to it (at 25 frames a\n"
+                 "second frame N is drawn after N steps of 0.04 s, as a whole run counts\n"
+                 "them; at another --record-fps at N / rate), which keeps its number, and\n"
+                 "their 20-second or --record-seconds length counts from it"},
                 {"--preview", "",
                  "play in a window with authoring keys: Space pause, Left/Right -/+5 s,\n"
                  "Page Up/Down -/+30 s, Home back to 0, Shift+Left/Right one frame (pauses),\n"
@@ -156,6 +171,12 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
         } else if (option == "--record-seconds") {
             if (!ParseCount(value, options.recordSeconds) || options.recordSeconds < 1)
                 return "--record-seconds takes a whole number of seconds, at least 1";
+        } else if (option == "--record-band") {
+            options.recordBand = true;
+        } else if (option == "--record-fps") {
+            if (!ParseCount(value, options.recordFps) || options.recordFps < kLowestFrameRate ||
+                options.recordFps > kHighestFrameRate)
+                return "--record-fps takes a whole number of frames a second, 1 to 240";
         } else if (option == "--record-music") {
             options.recordMusic = true;
         } else if (option == "--frames") {

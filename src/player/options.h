@@ -16,7 +16,9 @@ struct PlayOptions {
     std::optional<bool> fullScreen;   // --windowed / --fullscreen presets
     std::string recordFile;           // --record FILE (capture into FILE)
     std::string codec;                // --codec NAME
-    int recordSeconds = 0;            // --record-seconds N: record N x 25 frames (0: the 20 s limit)
+    int recordSeconds = 0;            // --record-seconds N: record N seconds of frames (0: the 20 s limit)
+    bool recordBand = false;          // --record-band: record the letterbox band, not the whole window
+    int recordFps = 25;               // --record-fps N: frames a second of recordings and --frames
     bool recordMusic = false;         // --record-music: the show's music as the video's sound
     int firstFrame = -1, lastFrame = -1;  // --frames A-B
     std::string pngDir;               // --png-dir DIR

@@ -86,15 +86,16 @@ bool CapturePngFrame(int frame)
 bool CaptureLengthReached(int frame)
 {
     int run = frame + 1 - gRun.player.firstFrame;
-    int seconds = gRun.player.plan.seconds;
-    return seconds > 0 ? run >= seconds * kCaptureRate : run >= CaptureFrameTotal();
+    const RecordPlan& plan = gRun.player.plan;
+    return plan.seconds > 0 ? run >= plan.seconds * plan.rate : run >= CaptureFrameTotal(plan.rate);
 }
 
 // The --record-seconds that make a capture from its first frame reach
 // frame `frame`.
 int SecondsToReach(int frame)
 {
-    return (frame + 1 - gRun.player.firstFrame + kCaptureRate - 1) / kCaptureRate;
+    const int rate = gRun.player.plan.rate;
+    return (frame + 1 - gRun.player.firstFrame + rate - 1) / rate;
 }
 
 // What ended a capture run after frame `lastFrame`, for the frames of
@@ -105,7 +106,7 @@ std::string CaptureEndText(int lastFrame, int wanted)
     int seconds = gRun.player.plan.seconds;
     if (gRun.player.timelineOver)
         std::snprintf(text, sizeof text, "the show ends at frame %d (%.2f s)", lastFrame,
-                      static_cast<double>(CaptureFrameTime(lastFrame)));
+                      static_cast<double>(CaptureFrameTime(lastFrame, gRun.player.plan.rate)));
     else if (seconds > 0 && CaptureLengthReached(lastFrame))
         std::snprintf(text, sizeof text, "--record-seconds %d ends the capture at frame %d", seconds, lastFrame);
     else if (CaptureLengthReached(lastFrame) && gRun.player.firstFrame > 0)
@@ -199,8 +200,8 @@ bool RunFrame(float& time)
     }
     bool covered = RunShowTimeline(time);
     gRun.player.timelineOver = !covered;
-    time += kCaptureFrameStep;
     int frame = gRun.player.capturedFrames++;
+    time = NextCaptureFrameTime(time, frame, gRun.player.plan.rate);
     if (CaptureLengthReached(frame)) gPlatform->postQuit();
     if (!CaptureFrame()) return false;
     if (!CapturePngFrame(frame)) return false;
@@ -243,6 +244,13 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
         return false;
     }
     std::string error;
+    // A codec the video's container cannot hold is refused before anything
+    // is opened or drawn, as a mistake on the command line.
+    if (!RecordCodecFits(options, error)) {
+        std::fprintf(stderr, "miraveld: %s\n", error.c_str());
+        exitCode = 2;
+        return false;
+    }
     if (!OpenShow(options.showDir, options.passwordFile, error)) {
         std::fprintf(stderr, "miraveld: %s\n", error.c_str());
         return false;
@@ -262,9 +270,6 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
         return false;
     }
 
-    // A capture from --start-at begins at its frame, as a whole run reaches it.
-    gRun.player.firstFrame = options.startAt ? CaptureFrameAt(*options.startAt) : 0;
-    gRun.player.capturedFrames = gRun.player.firstFrame;
     // A quit request (Cancel in a dialog) stopped the compilation.
     if (!DemoInit() || gRun.player.quit.requested) {
         exitCode = StartupFailed(nullptr);
@@ -275,6 +280,9 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
         gRun.player.plan = PlanRecording(options, std::nullopt, gPlatform->headless());
         gRun.player.planned = true;
     }
+    // A capture from --start-at begins at its frame, as a whole run reaches it.
+    gRun.player.firstFrame = options.startAt ? CaptureFrameAt(*options.startAt, gRun.player.plan.rate) : 0;
+    gRun.player.capturedFrames = gRun.player.firstFrame;
     // --record records whether or not the script asked for the dialog.
     if (gRun.player.plan.video && !gRun.capture.attempted) CaptureSetup();
     CaptureStart();
@@ -303,7 +311,8 @@ bool PlayerStart(const PlayOptions& commandLine, int& exitCode)
     gRun.clock.Reset(startTime);
     if (options.preview) StartPreview();
 
-    gRun.player.frameTime = gRun.player.plan.fixedStep ? CaptureFrameTime(gRun.player.firstFrame) : 0.0f;
+    gRun.player.frameTime =
+        gRun.player.plan.fixedStep ? CaptureFrameTime(gRun.player.firstFrame, gRun.player.plan.rate) : 0.0f;
     exitCode = 0;
     return true;
 }

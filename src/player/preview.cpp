@@ -211,7 +211,7 @@ float PreviewLastTime()
     // Counted out as a capture counts: the timeline takes each time in
     // hundredths as the frame loop hands it over.
     float time = 0.0f;
-    for (int frame = 0; frame < kLatestFrame; ++frame) {
+    for (int frame = 0; frame < LatestFrame(); ++frame) {
         float next = time + kCaptureFrameStep;
         if (static_cast<double>(next * 100.0f) >= end) break;
         time = next;

@@ -62,7 +62,7 @@ std::optional<std::string> ChooseEncoderName(const RecordModule& record)
     const RecordPlan& plan = gRun.player.plan;
     if (!plan.codec.empty()) return plan.codec;
     if (plan.askCodec) {
-        std::optional<std::string> chosen = ChooseCompressor(record.listEncoders(), kDefaultCaptureEncoder);
+        std::optional<std::string> chosen = ChooseCompressor(record.listEncoders(), DefaultVideoEncoder(plan.container));
         if (chosen && chosen->empty()) {
             EndCapture(false);
             RequestQuit(0);
@@ -70,7 +70,7 @@ std::optional<std::string> ChooseEncoderName(const RecordModule& record)
         }
         if (chosen) return *chosen;
     }
-    return kDefaultCaptureEncoder;
+    return DefaultVideoEncoder(plan.container);
 }
 
 // The music stream of --record-music, decoded from the show's music file so
@@ -89,7 +89,8 @@ bool AddMusicStream(std::string& error)
         error = "--record-music: the music " + gRun.show->music->fileName + ": " + reason;
         return false;
     }
-    double offset = MusicPositionAt(*gRun.show->music, CaptureFrameTime(gRun.player.firstFrame));
+    double offset =
+        MusicPositionAt(*gRun.show->music, CaptureFrameTime(gRun.player.firstFrame, gRun.player.plan.rate));
     if (!c.record->addMusic(c.file, path->string(), offset, error)) {
         error = "--record-music: " + error;
         return false;
@@ -99,12 +100,35 @@ bool AddMusicStream(std::string& error)
 
 }  // namespace
 
+bool RecordCodecFits(const PlayOptions& options, std::string& error)
+{
+    const std::optional<RecordContainer> container = ContainerOfFile(options.recordFile);
+    if (options.codec.empty() || !container) return true;
+    std::string missing, reason;
+    const RecordModule* record = LoadModuleTable<RecordModule>(kRecordModule, missing);
+    if (!record || !record->containerRefuses(*container, options.codec, reason)) return true;
+    error = "--codec " + options.codec + " cannot record " + options.recordFile + ": " + reason;
+    return false;
+}
+
 void CaptureSetup()
 {
     EndCapture(false);
     CaptureState& c = gRun.capture;
+    const RecordPlan& plan = gRun.player.plan;
     c.attempted = true;
-    c.path = gRun.player.plan.videoFile;
+    c.path = plan.videoFile;
+    // The area recorded; the letterbox band is where the scissor lets the
+    // show draw (gl_window.cpp).
+    c.x = c.y = 0;
+    c.format = RecordVideoFormat{};
+    if (plan.area != RecordPlan::Area::ShowFormat) {
+        c.format = {gDisplay.displayWidth, gDisplay.displayHeight, plan.rate};
+        if (plan.area == RecordPlan::Area::Band) {
+            c.y = gDisplay.displayHeight / 8;
+            c.format.height = gDisplay.displayHeight * 3 / 4;
+        }
+    }
 
     std::string error;
     c.record = LoadModuleTable<RecordModule>(kRecordModule, error);
@@ -114,16 +138,18 @@ void CaptureSetup()
         return;
     }
     if (!c.output.Begin(c.path, error) ||
-        !(c.file = c.record->createFile(c.output.TemporaryPath().string(), c.path, error))) {
+        !(c.file = c.record->createFile(c.output.TemporaryPath().string(), c.path, plan.container, error))) {
         SetupFailed("[Start] Cant create techdemo.avi file", error);
         return;
     }
     std::optional<std::string> encoder = ChooseEncoderName(*c.record);
     if (!encoder) return;
-    switch (c.record->openVideo(c.file, *encoder, kStreamName, error)) {
+    const RecordVideoFormat area = c.format;
+    switch (c.record->openVideo(c.file, *encoder, kStreamName, c.format, error)) {
     case RecordVideoFailure::None: break;
     case RecordVideoFailure::Encoder:
-        if (!gRun.player.plan.codec.empty())
+    case RecordVideoFailure::Container:
+        if (!plan.codec.empty())
             CodecFailed(*c.record, error);
         else
             SetupFailed("[Start] ICCompressGetFormat failed!", error);
@@ -131,7 +157,10 @@ void CaptureSetup()
     case RecordVideoFailure::Stream: SetupFailed("[Start] Cant create AVI file stream!", error); return;
     case RecordVideoFailure::Converter: SetupFailed("[Start] Cant initialize compressor!", error); return;
     }
-    c.frameBuffer.resize(static_cast<std::size_t>(kCaptureWidth) * kCaptureHeight * 3);
+    if (c.format.width != area.width || c.format.height != area.height)
+        std::fprintf(stderr, "miraveld: recording %d x %d: %s takes even sides only (the area recorded is %d x %d)\n",
+                     c.format.width, c.format.height, encoder->c_str(), area.width, area.height);
+    c.frameBuffer.resize(static_cast<std::size_t>(c.format.width) * c.format.height * 3);
     c.frameIndex = 0;
     c.setUp = true;
 }
@@ -150,8 +179,9 @@ void CaptureStart()
         return;
     }
     c.ready = true;
-    int seconds = gRun.player.plan.seconds;
-    StartCaptureProgress(c.progress, stderr, c.path, seconds > 0 ? seconds * kCaptureRate : CaptureFrameTotal());
+    const RecordPlan& plan = gRun.player.plan;
+    StartCaptureProgress(c.progress, stderr, c.path,
+                         plan.seconds > 0 ? plan.seconds * plan.rate : CaptureFrameTotal(plan.rate), plan.rate);
 }
 
 bool CaptureFrame()
@@ -162,7 +192,7 @@ bool CaptureFrame()
         gRun.player.outputFailed = true;
         return false;
     }
-    ReadFrameRGB(kCaptureWidth, kCaptureHeight, c.frameBuffer);
+    ReadFrameRGB(c.x, c.y, c.format.width, c.format.height, c.frameBuffer);
     std::string error;
     if (!c.record->writeFrame(c.file, c.frameBuffer, c.frameIndex, error)) {
         StopCaptureProgress(c.progress);

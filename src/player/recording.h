@@ -1,8 +1,10 @@
 // Video recording of the show (a record plan with a video, record_plan.h):
-// every frame the show draws is read back, compressed and appended to an AVI
-// file of 640 x 480 at 25 frames per second, one compressed sample per
-// frame, every one a key frame. The file is the plan's: `techdemo.avi` in
-// the show folder, or the file of --record.
+// every frame the show draws is read back, compressed and appended to the
+// plan's file. The start-up dialog's `techdemo.avi` in the show folder is
+// the show format's: the window's lower-left 640 x 480 at 25 frames a
+// second in an AVI, every frame a key frame. The file of --record is in the
+// container its name says, of the whole window or its letterbox band, at
+// the plan's frame rate.
 // The video is written to a temporary file beside it, which replaces it only
 // once the recording is finished with at least one frame (also when the
 // recording was ended early); a recording that fails or never starts leaves
@@ -19,6 +21,7 @@
 #pragma once
 
 #include "common/file_replacement.h"
+#include "player/options.h"
 #include "player/recording_progress.h"
 #include "player/record_module.h"
 
@@ -35,10 +38,18 @@ struct CaptureState {
     FileReplacement output;  // the temporary file being written, which replaces `path`
     const RecordModule* record = nullptr;  // the module's table, once it is open
     RecordFile* file = nullptr;
+    int x = 0, y = 0;                       // the lower-left corner of the area recorded, in the window
+    RecordVideoFormat format;               // its size, and the frame rate
     std::vector<std::uint8_t> frameBuffer;  // one frame as read back, RGB, top row first
     std::int32_t frameIndex = 0;            // frames written so far
     CaptureProgress progress;
 };
+
+// False, with the reason, when --codec names an encoder whose codec the
+// container of --record's file cannot hold: refused before anything is
+// opened or drawn. True without both options, and without the record
+// module (the set-up then says what is missing).
+bool RecordCodecFits(const PlayOptions& options, std::string& error);
 
 // Opens the temporary video file and the encoder: the encoder of --codec,
 // else the one the user picks in the "select compressor" dialog (only when
@@ -52,8 +63,8 @@ void CaptureSetup();
 // --record-music, then the file's header. Does nothing without a set-up.
 void CaptureStart();
 
-// Appends the frame just drawn (the lower-left 640 x 480 pixels of the
-// buffer the show draws into) and, with music, the matching 1/25 s of it.
+// Appends the frame just drawn (the area recorded, of the buffer the show
+// draws into) and, with music, the sound up to the next frame's time.
 // True without a video to write (PNG frames only); false, with the run
 // marked failed, when the capture is not ready or a frame cannot be written.
 bool CaptureFrame();

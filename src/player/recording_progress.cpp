@@ -18,21 +18,24 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 }  // namespace
 
-std::string CaptureProgressLine(const std::string& path, int written, int total, double seconds)
+std::string CaptureProgressLine(const std::string& path, int written, int total, int rate, double seconds)
 {
-    char text[96];
-    double rate = seconds > 0.0 ? written / seconds : 0.0;
-    std::snprintf(text, sizeof text, ": %d/%d frames, %.1f s, %.1f frames/s", written, total, seconds, rate);
+    char text[160];
+    const double pace = seconds > 0.0 ? written / seconds : 0.0;
+    const double left = pace > 0.0 ? (total - written) / pace : 0.0;
+    std::snprintf(text, sizeof text, " (%d frames/s): %d/%d frames, %.1f s, %.1f frames/s, %.0f s left", rate, written,
+                  total, seconds, pace, left);
     return "recording " + path + text;
 }
 
-void StartCaptureProgress(CaptureProgress& progress, std::FILE* out, const std::string& path, int total)
+void StartCaptureProgress(CaptureProgress& progress, std::FILE* out, const std::string& path, int total, int rate)
 {
     progress = CaptureProgress{};
     progress.out = out;
     progress.terminal = isatty(fileno(out)) == 1;
     progress.path = path;
     progress.total = total;
+    progress.rate = rate;
     progress.start = progress.lastDrawn = std::chrono::steady_clock::now();
 }
 
@@ -45,7 +48,7 @@ void ShowCaptureProgress(CaptureProgress& progress, int written)
         progress.lastDrawn = now;
         // Back to the start of the line and clear what a longer line left.
         std::fprintf(progress.out, "\r%s\x1b[K",
-                     CaptureProgressLine(progress.path, written, progress.total, SecondsSince(progress.start)).c_str());
+                     CaptureProgressLine(progress.path, written, progress.total, progress.rate, SecondsSince(progress.start)).c_str());
         std::fflush(progress.out);
         return;
     }
@@ -53,7 +56,7 @@ void ShowCaptureProgress(CaptureProgress& progress, int written)
     auto reached = [&](int quarter) { return 4LL * written >= 1LL * progress.total * quarter; };
     if (progress.nextQuarter > 3 || !reached(progress.nextQuarter)) return;
     std::fprintf(progress.out, "%s\n",
-                 CaptureProgressLine(progress.path, written, progress.total, SecondsSince(progress.start)).c_str());
+                 CaptureProgressLine(progress.path, written, progress.total, progress.rate, SecondsSince(progress.start)).c_str());
     while (progress.nextQuarter <= 3 && reached(progress.nextQuarter)) ++progress.nextQuarter;
 }
 
@@ -63,7 +66,7 @@ void FinishCaptureProgress(CaptureProgress& progress, int written)
     double seconds = SecondsSince(progress.start);
     char text[128];
     std::snprintf(text, sizeof text, "%d frames (%.2f s of video) in %.1f s, %.1f frames/s", written,
-                  static_cast<double>(written) / kCaptureRate, seconds, seconds > 0.0 ? written / seconds : 0.0);
+                  static_cast<double>(written) / progress.rate, seconds, seconds > 0.0 ? written / seconds : 0.0);
     std::fprintf(progress.out, "%srecorded %s: %s\n", progress.terminal ? "\r\x1b[K" : "", progress.path.c_str(), text);
     std::fflush(progress.out);
     progress.out = nullptr;

@@ -168,7 +168,8 @@ TEST(Recording, FullRunHoldsFiveHundredKeyFramesOverAnExistingFile)
     EXPECT_FALSE(video.hasAudio);
     // Progress: standard error is no terminal here, so a line per quarter.
     std::string path = (work.Path() / "show.avi").string();
-    for (const char* part : {": 125/500 frames, ", ": 250/500 frames, ", ": 375/500 frames, "})
+    for (const char* part : {" (25 frames/s): 125/500 frames, ", " (25 frames/s): 250/500 frames, ",
+                             " (25 frames/s): 375/500 frames, "})
         EXPECT_NE(r.err.find("recording " + path + part), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("recorded " + path + ": 500 frames (20.00 s of video) in "), std::string::npos) << r.err;
 }

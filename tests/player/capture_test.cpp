@@ -61,7 +61,13 @@ TEST(CaptureEncoders, OfferedEncodersOpenAndFitInAnAvi)
     // An encoder opens as the recording needs it: 640 x 480 at 25 frames per
     // second, every frame a key frame, no B-frames.
     std::string error;
-    AVCodecContext* encoder = OpenCaptureEncoder(kDefaultCaptureEncoder, error);
+    RecordVideoFormat format;
+    RecordVideoFailure failure = RecordVideoFailure::None;
+    auto open = [&](const char* name, RecordContainer container = RecordContainer::Avi) {
+        format = RecordVideoFormat{};
+        return OpenCaptureEncoder(name, container, format, failure, error);
+    };
+    AVCodecContext* encoder = open(DefaultVideoEncoder(RecordContainer::Avi));
     ASSERT_NE(encoder, nullptr) << error;
     EXPECT_EQ(encoder->width, 640);
     EXPECT_EQ(encoder->height, 480);
@@ -72,14 +78,14 @@ TEST(CaptureEncoders, OfferedEncodersOpenAndFitInAnAvi)
     // Lossy codecs get 4:2:0, which every player reads; lossless ones keep the colours.
     EXPECT_EQ(encoder->pix_fmt, AV_PIX_FMT_YUVJ420P);
     avcodec_free_context(&encoder);
-    encoder = OpenCaptureEncoder("ffv1", error);
+    encoder = open("ffv1");
     ASSERT_NE(encoder, nullptr) << error;
     EXPECT_NE(encoder->pix_fmt, AV_PIX_FMT_YUV420P);
     avcodec_free_context(&encoder);
 
     // A codec's name finds its encoder.
     if (avcodec_find_encoder_by_name("libx264")) {
-        encoder = OpenCaptureEncoder("h264", error);
+        encoder = open("h264");
         ASSERT_NE(encoder, nullptr) << error;
         EXPECT_STREQ(encoder->codec->name, "libx264");
         avcodec_free_context(&encoder);
@@ -87,15 +93,35 @@ TEST(CaptureEncoders, OfferedEncodersOpenAndFitInAnAvi)
 
     struct Failure {
         const char* name;
+        RecordContainer container;
+        RecordVideoFailure failure;
         const char* says;
     };
-    for (Failure f : {Failure{"no-such-codec", "no video encoder named no-such-codec"},
-                      Failure{"pcm_s16le", "no video encoder named pcm_s16le"},
-                      Failure{"gif", "an AVI file cannot hold gif video"}}) {
+    for (Failure f :
+         {Failure{"no-such-codec", RecordContainer::Avi, RecordVideoFailure::Encoder,
+                  "no video encoder named no-such-codec"},
+          Failure{"pcm_s16le", RecordContainer::Avi, RecordVideoFailure::Encoder, "no video encoder named pcm_s16le"},
+          Failure{"gif", RecordContainer::Avi, RecordVideoFailure::Container, "an AVI file cannot hold gif video"},
+          Failure{"mjpeg", RecordContainer::Webm, RecordVideoFailure::Container,
+                  "a WebM file (VP8, VP9 or AV1 only) cannot hold mjpeg video"}}) {
         SCOPED_TRACE(f.name);
         error.clear();
-        EXPECT_EQ(OpenCaptureEncoder(f.name, error), nullptr);
+        EXPECT_EQ(open(f.name, f.container), nullptr);
+        EXPECT_EQ(failure, f.failure);
         EXPECT_EQ(error, f.says);
+    }
+
+    // Outside an AVI: a key frame every two seconds, and 4:2:0 pictures of
+    // even sides only.
+    if (avcodec_find_encoder_by_name("libx264")) {
+        format = RecordVideoFormat{641, 361, 60};
+        encoder = OpenCaptureEncoder("libx264", RecordContainer::Mp4, format, failure, error);
+        ASSERT_NE(encoder, nullptr) << error;
+        EXPECT_EQ(format.width, 640);
+        EXPECT_EQ(format.height, 360);
+        EXPECT_EQ(encoder->gop_size, 120);
+        EXPECT_EQ(encoder->pix_fmt, AV_PIX_FMT_YUV420P);
+        avcodec_free_context(&encoder);
     }
 }
 
@@ -110,12 +136,13 @@ std::string ReadBack(std::FILE* file)
 
 TEST(CaptureProgress, PlainOutputReportsEachQuarterAndTheEnd)
 {
-    EXPECT_EQ(CaptureProgressLine("out.avi", 125, 500, 5.0), "recording out.avi: 125/500 frames, 5.0 s, 25.0 frames/s");
+    EXPECT_EQ(CaptureProgressLine("out.avi", 125, 500, 25, 5.0),
+              "recording out.avi (25 frames/s): 125/500 frames, 5.0 s, 25.0 frames/s, 15 s left");
 
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     CaptureProgress progress;
-    StartCaptureProgress(progress, out, "out.avi", 50);
+    StartCaptureProgress(progress, out, "out.avi", 50, 25);
     for (int written = 1; written <= 50; ++written) ShowCaptureProgress(progress, written);
     FinishCaptureProgress(progress, 50);
     FinishCaptureProgress(progress, 50);  // once only
@@ -126,9 +153,9 @@ TEST(CaptureProgress, PlainOutputReportsEachQuarterAndTheEnd)
         lines.push_back(text.substr(at, end - at));
     ASSERT_EQ(lines.size(), 4u) << text;
     // The first frame at or past each quarter: 13 (12.5), 25, 38 (37.5).
-    EXPECT_EQ(lines[0].rfind("recording out.avi: 13/50 frames, ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1].rfind("recording out.avi: 25/50 frames, ", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("recording out.avi: 38/50 frames, ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[0].rfind("recording out.avi (25 frames/s): 13/50 frames, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("recording out.avi (25 frames/s): 25/50 frames, ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("recording out.avi (25 frames/s): 38/50 frames, ", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3].rfind("recorded out.avi: 50 frames (2.00 s of video) in ", 0), 0u) << lines[3];
 }
 

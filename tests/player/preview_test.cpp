@@ -309,7 +309,7 @@ TEST_F(PreviewClockTest, AShowThatNeverEndsIsSeekedWithinADay)
     Start(".code\n0;2000000000;nothing()\n.end\n");
     PreviewSetPaused(true);
     // The last frame is the one a capture counts out for the day.
-    const float last = CaptureFrameTime(kLatestFrame);
+    const float last = CaptureFrameTime(LatestFrame());
     EXPECT_EQ(PreviewLastTime(), last);
     PreviewSeekTo(1e9);
     EXPECT_EQ(PreviewShowTime(), last);
