@@ -30,7 +30,8 @@ test: build
 # system libraries keep until exit are suppressed (tests/sanitizer/lsan.supp
 # says which and why). The build lists each test program's tests by running
 # it, so it runs with the same settings. The fuzz runs are left out: the fuzz
-# targets are sanitizer builds of their own, and `make test` runs them.
+# targets are sanitizer builds of their own, and `make test` runs them; so
+# are the recordings' formats, whose time is the encoders'.
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
@@ -38,7 +39,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 \
 test-sanitize: bootstrap
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRAVELD_SANITIZE=ON
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
-	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -E '^fuzz_'
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -E '^fuzz_|^RecordingFormats\.'
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)

@@ -46,17 +46,22 @@ options of the player and check:
   --mode WxHxBPP         display mode preset (default 640x480x32)
   --windowed             preset: play in a window
   --fullscreen           preset: play full screen (the default)
-  --record FILE          record the show into FILE instead of techdemo.avi
+  --record FILE          record the show into FILE instead of techdemo.avi: the whole window, in the
+                         container its name ends in (.mp4: H.264 and AAC; .mkv: H.264 and FLAC;
+                         .webm: VP9 and Opus; .avi: MJPEG and PCM)
   --codec NAME           video encoder for recording, without the compressor dialog
-                         (mjpeg, the default; mpeg4, ffv1, huffyuv, libx264, rawvideo, ...)
-  --record-seconds N     record exactly N x 25 frames instead of stopping after 20 seconds
+                         (mjpeg, mpeg4, ffv1, huffyuv, libx264, libvpx-vp9, rawvideo, ...)
+  --record-band          with --record: record only the letterbox band the show draws in
+  --record-fps N         frames a second of recordings and --frames, 1 to 240 (default 25)
+  --record-seconds N     record exactly N seconds of frames instead of stopping after 20 seconds
   --record-music         put the show's music into the recording as its sound
   --frames A-B           with --png-dir: run as a recording does and write frames A to B
   --png-dir DIR          folder for the frames of --frames, as frame-NNNNN.png
   --start-at SECONDS     begin at this show time: playing starts the clock and the music there;
-                         --frames and recordings start at the frame nearest to it (frame N is
-                         drawn after N steps of 0.04 s, as a whole run counts them), which keeps
-                         its number, and their 20-second or --record-seconds length counts from it
+                         --frames and recordings start at the frame nearest to it (at 25 frames a
+                         second frame N is drawn after N steps of 0.04 s, as a whole run counts
+                         them; at another --record-fps at N / rate), which keeps its number, and
+                         their 20-second or --record-seconds length counts from it
   --preview              play in a window with authoring keys: Space pause, Left/Right -/+5 s,
                          Page Up/Down -/+30 s, Home back to 0, Shift+Left/Right one frame (pauses),
                          R reload the script, H the HUD, Escape end
@@ -177,6 +182,18 @@ const Case kCases[] = {
     {R"T(--mode 0x480x32)T", 2,
      "",
      R"T(miraveld: --mode takes WIDTHxHEIGHTxBPP, for example 640x480x32 (see miraveld --help)
+)T"},
+    {R"T(--record-fps 0)T", 2,
+     "",
+     R"T(miraveld: --record-fps takes a whole number of frames a second, 1 to 240 (see miraveld --help)
+)T"},
+    {R"T(--record-fps 241)T", 2,
+     "",
+     R"T(miraveld: --record-fps takes a whole number of frames a second, 1 to 240 (see miraveld --help)
+)T"},
+    {R"T(--record-band)T", 2,
+     "",
+     R"T(miraveld: --record-band goes with --record (see miraveld --help)
 )T"},
     {R"T(--gl gles)T", 2,
      "",

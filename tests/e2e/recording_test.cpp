@@ -2,6 +2,7 @@
 // libavformat/libavcodec. Frame counts and limits, pictures against the PNG
 // frames of the same run, the music stream, failures and interruptions.
 #include "capture_length.h"
+#include "support/log_capture.h"
 #include "support/music_wav.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -15,6 +16,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -48,7 +50,8 @@ struct VideoFile {
     bool hasAudio = false;
     std::string audioCodec;
     int sampleRate = 0, channels = 0;
-    std::vector<std::int16_t> audio;  // interleaved
+    std::vector<std::int16_t> audio;  // interleaved (PCM)
+    double videoEnd = 0, audioEnd = 0;  // seconds: the end of each stream's last packet
 };
 
 VideoFile ReadVideo(const fs::path& path, const std::set<int>& decode = {})
@@ -90,6 +93,12 @@ VideoFile ReadVideo(const fs::path& path, const std::set<int>& decode = {})
     AVFrame* frame = av_frame_alloc();
     int decoded = 0;
     while (av_read_frame(input, packet) >= 0) {
+        const int index = packet->stream_index;
+        if (index == audioIndex || index == videoIndex) {
+            const double end = static_cast<double>(packet->pts + packet->duration) * av_q2d(input->streams[index]->time_base);
+            double& streamEnd = index == audioIndex ? video.audioEnd : video.videoEnd;
+            streamEnd = std::max(streamEnd, end);
+        }
         if (packet->stream_index == audioIndex) {
             const auto* samples = reinterpret_cast<const std::int16_t*>(packet->data);
             video.audio.insert(video.audio.end(), samples, samples + packet->size / 2);
@@ -135,16 +144,6 @@ std::vector<std::uint8_t> ReadPng(const fs::path& path, int& width, int& height)
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return rgb;
-}
-
-// The lower-left 640 x 480 pixels of a picture (top row first).
-std::vector<std::uint8_t> LowerLeft(const std::vector<std::uint8_t>& rgb, int width, int height)
-{
-    std::vector<std::uint8_t> part;
-    for (int y = height - 480; y < height; ++y)
-        part.insert(part.end(), rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width) * 3,
-                    rgb.begin() + (static_cast<std::ptrdiff_t>(y) * width + 640) * 3);
-    return part;
 }
 
 TEST(Recording, FullRunHoldsFiveHundredKeyFramesOverAnExistingFile)
@@ -207,7 +206,7 @@ TEST(Recording, FramesAreThePicturesOfThePngFramesOfTheSameRun)
         const char* mode;
         double tolerance;  // mean absolute difference per channel
     };
-    // A larger window records its lower-left 640 x 480 pixels.
+    // --record records the whole window, whatever its size.
     for (Case c : {Case{"ffv1", "640x480x32", 0.0}, Case{"mjpeg", "640x480x32", 3.0},
                    Case{"huffyuv", "800x600x32", 0.0}}) {
         SCOPED_TRACE(c.codec);
@@ -224,7 +223,7 @@ TEST(Recording, FramesAreThePicturesOfThePngFramesOfTheSameRun)
             std::vector<std::uint8_t> png =
                 ReadPng(work.Path() / "frames" / ("frame-00" + std::to_string(frame) + ".png"), width, height);
             ASSERT_FALSE(png.empty());
-            std::vector<std::uint8_t> expected = LowerLeft(png, width, height);
+            const std::vector<std::uint8_t>& expected = png;
             ASSERT_EQ(video.pictures[frame].size(), expected.size());
             double difference = 0.0;
             for (std::size_t i = 0; i < expected.size(); ++i)
@@ -394,6 +393,154 @@ TEST(Recording, AnInterruptedRecordingIsAPlayableFile)
         // Nothing beside it.
         EXPECT_EQ(std::distance(fs::directory_iterator(work.Path()), fs::directory_iterator()), 1);
     }
+}
+
+// Recordings people share: the container by the file name, with its own
+// codecs; the whole window or its letterbox band; other frame rates. (Left
+// out of the sanitizer build: the encoders' time would only repeat this.)
+TEST(RecordingFormats, EachContainerHoldsItsCodecsAndSoundAsLongAsTheVideo)
+{
+    struct Case {
+        const char* file;
+        const char* video;
+        const char* audio;
+    };
+    for (Case c : {Case{"show.mp4", "h264", "aac"}, Case{"show.mkv", "h264", "flac"},
+                   Case{"show.webm", "vp9", "opus"}, Case{"show.avi", "mjpeg", "pcm_s16le"}}) {
+        SCOPED_TRACE(c.file);
+        TempDir work;
+        RunResult r = RunMiraveld(std::string("--headless --record ") + c.file +
+                                      " --record-seconds 2 --record-music " + Quote(kExamples + "music"),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        VideoFile video = ReadVideo(work.Path() / c.file);
+        ASSERT_TRUE(video.opened);
+        EXPECT_EQ(video.codec, c.video);
+        EXPECT_EQ(video.audioCodec, c.audio);
+        EXPECT_EQ(video.width, 640);
+        EXPECT_EQ(video.height, 480);
+        EXPECT_EQ(video.frameRate.num, 25);
+        EXPECT_EQ(video.frameRate.den, 1);
+        EXPECT_EQ(video.videoPackets, 50);
+        EXPECT_NEAR(video.videoEnd, 2.0, 0.01);
+        EXPECT_NEAR(video.audioEnd, video.videoEnd, 1.0 / 25) << "the sound lasts as long as the video";
+    }
+}
+
+TEST(RecordingFormats, TheBandIsTheLetterboxOfTheWholeWindow)
+{
+    // Lossless video (FFV1 in Matroska), so that pixels can be compared.
+    TempDir work;
+    for (const char* options : {"--record whole.mkv", "--record band.mkv --record-band"}) {
+        RunResult r = RunMiraveld(std::string("--headless --mode 1280x960x32 --codec ffv1 --record-seconds 1 ") +
+                                      options + " " + Quote(kExamples + "pictures"),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << options << ": " << r.err;
+    }
+    VideoFile whole = ReadVideo(work.Path() / "whole.mkv", {20});
+    VideoFile band = ReadVideo(work.Path() / "band.mkv", {20});
+    EXPECT_EQ(whole.width, 1280);
+    EXPECT_EQ(whole.height, 960);
+    EXPECT_EQ(band.width, 1280);
+    EXPECT_EQ(band.height, 720);
+    ASSERT_EQ(whole.pictures[20].size(), std::size_t{1280} * 960 * 3);
+    ASSERT_EQ(band.pictures[20].size(), std::size_t{1280} * 720 * 3);
+    // The band starts an eighth of the height from the top.
+    const std::size_t row = 1280 * 3;
+    EXPECT_TRUE(std::equal(band.pictures[20].begin(), band.pictures[20].end(), whole.pictures[20].begin() + 120 * row));
+    EXPECT_GT(std::count_if(band.pictures[20].begin(), band.pictures[20].end(), [](std::uint8_t v) { return v > 40; }),
+              100000);
+}
+
+TEST(RecordingFormats, AtSixtyFramesASecondFrameNIsDrawnAtNOverSixty)
+{
+    TempDir work;
+    RunResult r = RunMiraveld("--headless --record out.mp4 --record-fps 60 --record-seconds 2 --profile calls.csv " +
+                                  Quote(kExamples + "minute"),
+                              work.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VideoFile video = ReadVideo(work.Path() / "out.mp4");
+    EXPECT_EQ(video.videoPackets, 120);
+    EXPECT_EQ(video.frameRate.num, 60);
+    EXPECT_EQ(video.frameRate.den, 1);
+    // The profile names each frame's show time.
+    std::ifstream calls(work.Path() / "calls.csv");
+    std::string line;
+    std::getline(calls, line);
+    std::map<int, double> times;
+    while (std::getline(calls, line)) {
+        std::istringstream fields(line);
+        std::string frame, time;
+        std::getline(fields, frame, ',');
+        std::getline(fields, time, ',');
+        times[std::stoi(frame)] = std::stod(time);
+    }
+    ASSERT_EQ(times.size(), 120u);
+    for (const auto& [frame, time] : times) EXPECT_NEAR(time, frame / 60.0, 0.00005) << frame;
+
+    // --frames and --start-at count at the same rate: 1 s is frame 60.
+    r = RunMiraveld("--headless --record-fps 60 --start-at 1 --frames 60-61 --png-dir frames " +
+                        Quote(kExamples + "minute"),
+                    work.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(work.Path() / "frames" / "frame-00060.png"));
+    EXPECT_TRUE(fs::exists(work.Path() / "frames" / "frame-00061.png"));
+}
+
+TEST(RecordingFormats, AtTwentyFiveEveryFrameIsAsBefore)
+{
+    TempDir work;
+    for (const char* options : {"--png-dir before", "--record-fps 25 --png-dir at25"}) {
+        RunResult r = RunMiraveld(std::string("--headless --frames 0-59 ") + options + " " + Quote(kExamples + "scene"),
+                                  work.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+        EXPECT_EQ(ReadFileText(work.Path() / "before" / name), ReadFileText(work.Path() / "at25" / name)) << name;
+    }
+}
+
+TEST(RecordingFormats, RefusalsLeaveAnOldFileAsItWas)
+{
+    struct Case {
+        const char* options;
+        const char* file;
+        const char* says;
+    };
+    for (Case c : {Case{"--record old.mov", "old.mov",
+                        "miraveld: --record old.mov: the file name must end in .mp4, .mkv, .webm or .avi"},
+                   Case{"--record old.webm --codec mjpeg", "old.webm",
+                        "/old.webm: a WebM file (VP8, VP9 or AV1 only) cannot hold mjpeg video\n"},
+                   Case{"--record old.mp4 --codec huffyuv", "old.mp4",
+                        "/old.mp4: an MP4 file cannot hold huffyuv video\n"}}) {
+        SCOPED_TRACE(c.options);
+        TempDir work;
+        std::ofstream(work.Path() / c.file) << "an old file";
+        RunResult r = RunMiraveld(std::string("--headless ") + c.options + " " + Quote(kExamples + "clear"),
+                                  work.Path().string());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFileText(work.Path() / c.file), "an old file");
+    }
+}
+
+TEST(RecordingFormats, AnOddWindowIsRecordedWithEvenSides)
+{
+    TempDir work;
+    RunResult r = RunMiraveld("--headless --mode 641x481x32 --record odd.mp4 --record-seconds 1 " +
+                                  Quote(kExamples + "clear"),
+                              work.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("miraveld: recording 640 x 480: libx264 takes even sides only (the area recorded is "
+                         "641 x 481)\n"),
+              std::string::npos)
+        << r.err;
+    VideoFile video = ReadVideo(work.Path() / "odd.mp4");
+    EXPECT_EQ(video.width, 640);
+    EXPECT_EQ(video.height, 480);
+    EXPECT_EQ(video.videoPackets, 25);
 }
 
 }  // namespace
