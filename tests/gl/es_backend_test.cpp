@@ -32,7 +32,7 @@ TEST(EsBackend, ResolvesOnlyOpenGLES30EntryPoints)
 // with multitexture.
 TEST(EsBackend, AnswersTheEnginesQueriesAsDesktopGL)
 {
-    for (gl::Backend backend : {gl::Backend::Desktop, gl::Backend::Es}) {
+    for (gl::Backend backend : kBothBackends) {
         SCOPED_TRACE(BackendName(backend));
         const LayerFrame frame = DrawThroughLayer(backend, 40, 30, [] {}, [backend] {
             const char* extensions = reinterpret_cast<const char*>(gl::GetString(GL_EXTENSIONS));
@@ -219,7 +219,7 @@ TEST(EsBackend, MatricesEqualDesktopGLsToTheBit)
         return steps;
     }();
     std::vector<GLfloat> matrices[2];
-    for (gl::Backend backend : {gl::Backend::Desktop, gl::Backend::Es}) {
+    for (gl::Backend backend : kBothBackends) {
         std::vector<GLfloat>& read = matrices[backend == gl::Backend::Es];
         const LayerFrame frame = DrawThroughLayer(backend, 8, 8, [] {}, [&] {
             gl::MatrixMode(GL_MODELVIEW);

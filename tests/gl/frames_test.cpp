@@ -507,8 +507,8 @@ class LayerScenes : public testing::TestWithParam<SceneCase> {};
 TEST_P(LayerScenes, DrawTheSameFrameOnBothBackends)
 {
     const SceneCase& scene = GetParam();
-    const LayerFrame desktop = DrawThroughLayer(gl::Backend::Desktop, kSide, kSide, scene.draw);
     const LayerFrame es = DrawThroughLayer(gl::Backend::Es, kSide, kSide, scene.draw);
+    const LayerFrame desktop = DrawThroughLayer(gl::Backend::Desktop, kSide, kSide, scene.draw);
     ASSERT_EQ(desktop.error, "");
     ASSERT_EQ(es.error, "");
     EXPECT_EQ(es.faults, 0) << "the es backend refused a call of the scene";

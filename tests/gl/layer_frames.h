@@ -20,6 +20,11 @@ struct LayerFrame {
     const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
 
+// Both backends in the order a test draws them: es first. A sanitizer build's
+// SDL makes a desktop context where an OpenGL ES one is asked for after a
+// desktop context in the same process (the other order works).
+constexpr gl::Backend kBothBackends[] = {gl::Backend::Es, gl::Backend::Desktop};
+
 // A fresh context of `backend` (fails, never skips, when it cannot be
 // made), the layer on it, `scene` drawn, the frame read back through the
 // layer; `check` runs after the read-back while the context lives.

@@ -157,8 +157,8 @@ TEST_P(Lighting, FlatFacesTakeTheGL1ColourOfTheirLastVertex)
 
 TEST(Lighting, BothBackendsDrawTheSameSphere)
 {
-    const LayerFrame desktop = DrawThroughLayer(gl::Backend::Desktop, kSide, kSide, LitSphere);
     const LayerFrame es = DrawThroughLayer(gl::Backend::Es, kSide, kSide, LitSphere);
+    const LayerFrame desktop = DrawThroughLayer(gl::Backend::Desktop, kSide, kSide, LitSphere);
     ASSERT_EQ(desktop.error, "");
     ASSERT_EQ(es.error, "");
     const FrameDifference d = CompareFrames(desktop, es);
