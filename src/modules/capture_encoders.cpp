@@ -155,15 +155,16 @@ AVCodecContext* OpenCaptureEncoder(const std::string& name, RecordContainer cont
         // A key frame every two seconds, for seeking in players and sites.
         context->gop_size = 2 * format.rate;
         // Constant quality: H.264 at CRF 18, which looks like the frames
-        // drawn; VP9 at its own constant-quality mode, at a speed that
-        // keeps Full HD within about three times H.264's time.
+        // drawn; VP9 at constant quality in libvpx's real-time mode (speed
+        // 7): its good-quality mode, even at its fastest, took five times
+        // H.264's encoding time for a Full HD show at 60 frames a second.
         if (std::string_view(codec->name) == "libx264") {
             av_dict_set(&options, "crf", "18", 0);
         } else if (std::string_view(codec->name) == "libvpx-vp9") {
             context->bit_rate = 0;
             av_dict_set(&options, "crf", "32", 0);
-            av_dict_set(&options, "deadline", "good", 0);
-            av_dict_set(&options, "cpu-used", "5", 0);
+            av_dict_set(&options, "deadline", "realtime", 0);
+            av_dict_set(&options, "cpu-used", "7", 0);
             av_dict_set(&options, "row-mt", "1", 0);
         }
         if (OutputFormatOf(container)->flags & AVFMT_GLOBALHEADER) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
