@@ -2,16 +2,24 @@
 # `make run` builds only what playing needs (the player, its modules and the
 # show), not the test programs; `make build` and `make test` build everything.
 # `make test-sanitize` runs the suite once more in an AddressSanitizer + UBSan build.
+# `make web` builds the player for the browser (build-web/player/) with
+# Emscripten; `make test` builds it too, for the browser tests in Chromium.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
+WEB_BUILD_DIR ?= build-web
+# Debian's Emscripten finds its Node.js modules there whatever node runs it.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 JOBS ?= $(shell nproc)
 
-.PHONY: all configure build run test test-sanitize bootstrap clean
+.PHONY: all configure build run web test test-sanitize bootstrap bootstrap-web clean
 
 all: build
 
 bootstrap:
 	bash scripts/bootstrap
+
+bootstrap-web:
+	bash scripts/bootstrap --web
 
 configure: bootstrap
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -23,7 +31,11 @@ run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target miraveld show
 	bash scripts/run-show $(BUILD_DIR)/miraveld $(BUILD_DIR)/bundled-show
 
-test: build
+web: bootstrap-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+test: build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Every error stops the program that meets it, leaks included; leaks that
@@ -42,4 +54,4 @@ test-sanitize: bootstrap
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -E '^fuzz_|^RecordingFormats\.'
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(WEB_BUILD_DIR)

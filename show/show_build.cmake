@@ -53,8 +53,9 @@ add_custom_command(OUTPUT ${SHOW_DIR}/script.txt
 
 add_custom_target(show ALL DEPENDS ${SHOW_DIR}/miraveld.dat ${SHOW_DIR}/script.txt ${SHOW_DIR}/show_music.ogg)
 
-# tests/show plays the built show, and bench/recording times frames of it.
-foreach(target test_show bench_recording)
+# tests/show and tests/web play the built show, and bench/recording times
+# frames of it.
+foreach(target test_show test_web bench_recording bench_web_player)
   if(TARGET ${target})
     add_dependencies(${target} show)
     target_compile_definitions(${target} PRIVATE MIRAVELD_SHOW_DIR="${SHOW_DIR}")

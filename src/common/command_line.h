@@ -10,12 +10,14 @@
 #pragma once
 
 #include <charconv>
+#include <cstdlib>
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 struct OptionDescription {
@@ -86,9 +88,24 @@ std::string UsageErrorText(const CommandLine& command, std::string_view problem)
 template <typename T>
 bool ParseNumber(std::string_view text, T& value)
 {
+    if (text.empty()) return false;
     T parsed{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+#ifndef __cpp_lib_to_chars
+    // The browser build's C++ library reads only integers with from_chars;
+    // there strtod reads a number written as from_chars would take it (no
+    // sign '+', spaces or hexadecimal). Its locale is always "C".
+    if constexpr (std::is_floating_point_v<T>) {
+        if (text.find_first_of("+xX \t\n") != std::string_view::npos) return false;
+        const std::string copy(text);
+        char* end = nullptr;
+        parsed = static_cast<T>(std::strtod(copy.c_str(), &end));
+        if (end != copy.c_str() + copy.size()) return false;
+    } else
+#endif
+    {
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    }
     value = parsed;
     return true;
 }

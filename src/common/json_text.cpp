@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -68,8 +69,15 @@ void Append(std::string& out, const nlohmann::ordered_json& value, int depth)
             return;
         }
         char text[32];
+#ifdef __cpp_lib_to_chars
         auto result = std::to_chars(text, text + sizeof text, number);
         out.append(text, result.ptr);
+#else
+        // The browser build's C++ library writes only integers with
+        // to_chars: nine digits read back as the same float there.
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(number));
+        out += text;
+#endif
         return;
     }
     default:

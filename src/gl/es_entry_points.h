@@ -14,9 +14,11 @@
     X(PFNGLATTACHSHADERPROC, AttachShader)                        \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                            \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                  \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                \
     X(decltype(&::glBindTexture), BindTexture)                    \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                  \
     X(decltype(&::glBlendFunc), BlendFunc)                        \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                  \
     X(PFNGLBUFFERDATAPROC, BufferData)                            \
     X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                      \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)    \
@@ -34,6 +36,7 @@
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                      \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)            \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                      \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)          \
     X(PFNGLDELETESHADERPROC, DeleteShader)                        \
     X(decltype(&::glDeleteTextures), DeleteTextures)              \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)            \
@@ -45,9 +48,11 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)  \
     X(decltype(&::glFinish), Finish)                              \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)        \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)  \
     X(decltype(&::glFrontFace), FrontFace)                        \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                            \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                  \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                \
     X(decltype(&::glGenTextures), GenTextures)                    \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                  \
     X(decltype(&::glGetError), GetError)                          \
@@ -62,6 +67,7 @@
     X(decltype(&::glPixelStorei), PixelStorei)                    \
     X(decltype(&::glReadBuffer), ReadBuffer)                      \
     X(decltype(&::glReadPixels), ReadPixels)                      \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)          \
     X(decltype(&::glScissor), Scissor)                            \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                        \
     X(decltype(&::glStencilFunc), StencilFunc)                    \

@@ -195,6 +195,11 @@ bool Server(const char* call);
 // waiting ones (they are drawn under the same state, as one batch).
 bool Drawing(const char* call);
 
+// The own frame buffer (SetOwnFramebufferSize), made and bound at Init when
+// a size is set; false with the reason when it cannot be made.
+bool MakeOwnFramebuffer(std::string& error);
+void FreeOwnFramebuffer();
+
 // Draws the waiting triangles under the current state (glFlush, which a
 // frame needs before it is shown).
 void Flush();

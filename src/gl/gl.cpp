@@ -88,7 +88,7 @@ bool InitEs(std::string& error)
         return false;
     }
     es::gState = es::EsState{};
-    return es::MakePipeline(error);
+    return es::MakeOwnFramebuffer(error) && es::MakePipeline(error);
 }
 
 }  // namespace
@@ -109,6 +109,7 @@ void Shutdown()
     if (detail::gEs) {
         es::FreePrograms();
         es::FreePipeline();
+        es::FreeOwnFramebuffer();
         es::gState = es::EsState{};
     }
     detail::gEs = false;

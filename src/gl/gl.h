@@ -101,6 +101,18 @@ std::vector<std::string> EsEntryPointNames();
 // name is null there.
 void* LookUpProc(const char* name);
 
+// Makes the es backend draw into a frame buffer object of its own of
+// width x height (RGBA, 24-bit depth, 8-bit stencil) from the next Init on,
+// in place of the surface's buffer: a browser canvas keeps neither its
+// pixels between frames nor a destination alpha that stays hidden.
+// PresentOwnFramebuffer copies a frame to the surface. 0 x 0, the default,
+// draws into the surface.
+void SetOwnFramebufferSize(int width, int height);
+
+// Copies what was drawn into the own frame buffer to the surface (after
+// drawing what waits); nothing without one.
+void PresentOwnFramebuffer();
+
 // True when GL_TIME_ELAPSED queries measure on this context: never on es.
 bool HasTimerQuery();
 
@@ -265,12 +277,18 @@ MIRAVELD_GL_FUNCTIONS(MIRAVELD_GL_DECLARE_ES)
 #undef MIRAVELD_GL_DECLARE_ES
 }  // namespace es
 
+#ifdef MIRAVELD_GL_ES_ONLY
+// The browser build has no desktop GL library: every call is the es backend's.
+#define MIRAVELD_GL_FORWARD(ret, name, params, args, desktop) \
+    inline ret name params { return es::name args; }
+#else
 #define MIRAVELD_GL_FORWARD(ret, name, params, args, desktop) \
     inline ret name params                                     \
     {                                                          \
         if (detail::gEs) return es::name args;                 \
         return desktop args;                                   \
     }
+#endif
 MIRAVELD_GL_FUNCTIONS(MIRAVELD_GL_FORWARD)
 #undef MIRAVELD_GL_FORWARD
 

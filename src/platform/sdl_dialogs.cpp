@@ -3,9 +3,10 @@
 // when a dialog is really shown; and the display's modes for the first.
 #include "platform/sdl_platform.h"
 
+#include "platform/message_line.h"
+
 #include <SDL.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -22,31 +23,18 @@ Uint32 SdlFlags(BoxIcon icon)
     return SDL_MESSAGEBOX_ERROR;
 }
 
-// One line on standard error: "miraveld: CAPTION: text" with the text's line
-// breaks turned into spaces.
-void PrintMessage(const char* text, const char* caption)
-{
-    std::string line(text);
-    for (char& c : line)
-        if (c == '\n') c = ' ';
-    if (caption && *caption)
-        std::fprintf(stderr, "miraveld: %s: %s\n", caption, line.c_str());
-    else
-        std::fprintf(stderr, "miraveld: %s\n", line.c_str());
-}
-
 }  // namespace
 
 void SdlShowMessage(const char* text, const char* caption, BoxIcon icon, const std::string& errorText)
 {
-    PrintMessage(errorText.empty() ? text : errorText.c_str(), caption);
+    PrintMessageLine(errorText.empty() ? text : errorText.c_str(), caption);
     if (SdlHeadless()) return;
     SDL_ShowSimpleMessageBox(SdlFlags(icon), caption, text, nullptr);
 }
 
 bool SdlAskYesNo(const char* text, const char* caption)
 {
-    PrintMessage(text, caption);
+    PrintMessageLine(text, caption);
     if (SdlHeadless()) return false;
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},

@@ -38,10 +38,6 @@ constexpr const char* kScriptName = "script.txt";
 // The frame rate is averaged over this long.
 constexpr std::chrono::milliseconds kFpsPeriod{500};
 
-// The HUD's band is cleared from the show's next frames as long as a buffer
-// of the swap chain may still hold it (start-up clears as many).
-constexpr std::size_t kSwapChainLength = std::tuple_size_v<decltype(PreviewState::hudBandRows)>;
-
 // Watches script.txt, the loose files the show has read since the last
 // call, and the music file.
 void WatchShowFiles(bool startAgain)

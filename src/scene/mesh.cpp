@@ -6,7 +6,6 @@
 #include "scene/scene.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -64,7 +63,13 @@ namespace {
 std::vector<std::int32_t> PositionClasses(const std::vector<MeshVertex>& vertices)
 {
     using Bits = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
-    auto bitsOf = [](float value) { return std::bit_cast<std::uint32_t>(value + 0.0f); };
+    // (memcpy, not std::bit_cast: the browser build's C++ library lacks it)
+    auto bitsOf = [](float value) {
+        value += 0.0f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
     std::vector<std::pair<Bits, std::int32_t>> keyed;
     keyed.reserve(vertices.size());
     std::vector<std::int32_t> classes(vertices.size(), -1);

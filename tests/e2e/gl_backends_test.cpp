@@ -69,8 +69,8 @@ TEST_P(ExampleOnBothBackends, DrawsTheSameFrames)
         ASSERT_TRUE(ReadPngFrame(es.frames[i], b)) << name;
         const FrameDifference d = CompareFrames(a.width, a.height, a.rgb, b.rgb);
         EXPECT_TRUE(FramesMatch(d, a.width, a.height)) << name << ": " << Describe(d);
-        if (worstName.empty() || d.beyondTwo > worst.beyondTwo ||
-            (d.beyondTwo == worst.beyondTwo && d.worst > worst.worst)) {
+        if (worstName.empty() || d.beyond > worst.beyond ||
+            (d.beyond == worst.beyond && d.worst > worst.worst)) {
             worst = d;
             worstName = name;
         }

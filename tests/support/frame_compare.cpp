@@ -5,13 +5,14 @@
 #include <vector>
 
 FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_t> a,
-                              std::span<const std::uint8_t> b)
+                              std::span<const std::uint8_t> b, int tolerance)
 {
     FrameDifference d;
+    d.tolerance = tolerance;
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     if (width <= 0 || height <= 0 || a.size() != pixels * 3 || b.size() != pixels * 3) {
-        d.withinTwo = 0;
-        d.beyondTwo = static_cast<int>(pixels);
+        d.within = 0;
+        d.beyond = static_cast<int>(pixels);
         d.worst = 255;
         return d;
     }
@@ -24,9 +25,9 @@ FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_
             d.worstX = static_cast<int>(i % width);
             d.worstY = static_cast<int>(i / width);
         }
-        if (largest > 2) {
+        if (largest > tolerance) {
             off[i] = true;
-            ++d.beyondTwo;
+            ++d.beyond;
         }
     }
     for (int y = 0; y < height && d.outliersIsolated; ++y)
@@ -40,20 +41,21 @@ FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_
                         d.outliersIsolated = false;
                 }
         }
-    d.withinTwo = 1.0 - static_cast<double>(d.beyondTwo) / static_cast<double>(pixels);
+    d.within = 1.0 - static_cast<double>(d.beyond) / static_cast<double>(pixels);
     return d;
 }
 
 bool FramesMatch(const FrameDifference& d, int width, int height)
 {
-    if (d.beyondTwo == 0) return true;
-    const double share = static_cast<double>(d.beyondTwo) / (static_cast<double>(width) * height);
-    return d.withinTwo >= 0.995 && share <= 0.0005 && d.outliersIsolated && d.worst <= 48;
+    if (d.beyond == 0) return true;
+    const double share = static_cast<double>(d.beyond) / (static_cast<double>(width) * height);
+    return d.within >= 0.995 && share <= 0.0005 && d.outliersIsolated && d.worst <= 48;
 }
 
 std::string Describe(const FrameDifference& d)
 {
-    return std::to_string(d.withinTwo * 100.0) + " % of pixels within 2 levels (" + std::to_string(d.beyondTwo) +
+    return std::to_string(d.within * 100.0) + " % of pixels within " + std::to_string(d.tolerance) + " levels (" +
+           std::to_string(d.beyond) +
            " beyond), worst difference " + std::to_string(d.worst) + " at (" + std::to_string(d.worstX) + ", " +
            std::to_string(d.worstY) + ")" + (d.outliersIsolated ? "" : ", differing pixels side by side");
 }

@@ -1,6 +1,6 @@
 // Comparing two frames of the same size pixel by pixel, as the two GL
-// backends must draw them: the share within 2 levels per channel, and where
-// and how far the rest differ.
+// backends (and the browser) must draw them: the share within a tolerance
+// of levels per channel, and where and how far the rest differ.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +8,17 @@
 #include <string>
 
 struct FrameDifference {
-    double withinTwo = 1.0;  // share of pixels whose every channel is within 2
-    int beyondTwo = 0;       // pixels with a channel more than 2 apart
+    int tolerance = 2;     // levels per channel
+    double within = 1.0;   // share of pixels whose every channel is within the tolerance
+    int beyond = 0;        // pixels with a channel more than the tolerance apart
     int worst = 0;           // largest channel difference
     int worstX = -1, worstY = -1;
-    bool outliersIsolated = true;  // no two pixels beyond 2 are neighbours
+    bool outliersIsolated = true;  // no two pixels beyond the tolerance are neighbours
 };
 
 // `a` and `b` hold width x height RGB pixels, rows in the same order.
 FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_t> a,
-                              std::span<const std::uint8_t> b);
+                              std::span<const std::uint8_t> b, int tolerance = 2);
 
 // At least 99.5 % of pixels within 2 levels per channel; the rest, at most
 // 0.05 % of the frame, isolated and within 48.
