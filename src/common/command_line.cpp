@@ -59,6 +59,9 @@ std::string ReadCommandLine(const CommandLine& command, const std::vector<std::s
             problem = operand(word);
         } else if (unknown && !command.unknownOptionsTakeAValue) {
             problem = Worded(command.unknownOption, word);
+        } else if (option && option->optionalValue) {
+            const bool valueGiven = i + 1 < args.size() && option->optionalValue(args[i + 1]);
+            problem = read(Key(*option), valueGiven ? args[++i] : std::string());
         } else if (unknown || !option->value.empty()) {
             if (i + 1 == args.size())
                 return option && !option->missingValue.empty() ? option->missingValue
@@ -110,7 +113,8 @@ std::string OptionsText(const CommandLine& command)
     for (const OptionDescription& option : command.options) {
         if (option.help.empty()) continue;
         std::string line = "  " + std::string(option.names);
-        if (!option.value.empty()) line += " " + std::string(option.value);
+        if (!option.value.empty())
+            line += option.optionalValue ? " [" + std::string(option.value) + "]" : " " + std::string(option.value);
         line.resize(std::max(column, line.size() + 1), ' ');
         std::string_view help = option.help;
         for (bool firstLine = true; !help.empty() || firstLine; firstLine = false) {

@@ -26,6 +26,10 @@ struct OptionDescription {
     std::string help = {};        // its lines in the options list, '\n' between; empty: not listed
     std::string missingValue = {};  // the mistake without a value, where not the command's own wording
     bool endsReading = false;       // nothing after it is read (a command's own --help)
+    // A value that may be left out: the next word is the value when this
+    // says so, otherwise the option is read with an empty value. `value`
+    // is shown in brackets.
+    bool (*optionalValue)(std::string_view word) = nullptr;
 };
 
 // What follows a mistake's line.

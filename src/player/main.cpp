@@ -23,6 +23,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {CheckCommandLine, RunCheck}, {PackCommandLine, RunPack}, {UnpackCommandLine, RunUnpack},
     {SceneCommandLine, RunScene}, {BakeCommandLine, RunBake}, {ProceduresCommandLine, RunProcedures},
+    {PublishCommandLine, RunPublish},
 };
 
 // The text of `miraveld --help`: every command's synopsis, then the

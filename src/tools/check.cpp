@@ -5,26 +5,15 @@
 // show would play on without it. With --werror the script's warnings fail it.
 #include "tools/tools.h"
 
-#include "common/log.h"
-#include "common/warnings.h"
-#include "datalib/open_show.h"
-#include "media/music.h"
-#include "media/music_settings.h"
-#include "player/engine_procedures.h"
-#include "player/new_show.h"
-#include "player/gl_window.h"
 #include "player/options.h"
 #include "player/run.h"
-#include "script/compiler.h"
 #include "script/procedures.h"
 #include "script/show.h"
 #include "script/timeline.h"
+#include "tools/headless_init.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 const CommandLine& CheckCommandLine()
 {
@@ -70,37 +59,10 @@ int RunCheck(const std::vector<std::string>& args)
         std::fputs(UsageErrorText(CheckCommandLine(), problem).c_str(), stderr);
         return 2;
     }
-    PlayOptions& options = command.options;
-    // `.init` may open the dialog and the window: never on screen here.
-    options.headless = true;
-    // Nor is anything recorded.
-    options.recordFile.clear();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    gRun.player.options = options;
-    if (!options.logFile.empty() && !Log().KeepIn(options.logFile)) {
-        std::fprintf(stderr, "miraveld check: cannot write the log file %s: %s\n", options.logFile.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
-    std::string error;
-    if (!OpenShow(options.showDir, options.passwordFile, error)) {
-        std::fprintf(stderr, "miraveld check: %s\n", error.c_str());
-        return 1;
-    }
+    HeadlessInit init;
+    if (!RunInitHeadless("check", command.options, init)) return 1;
 
-    gRun.show = NewShow();
-    Show& show = *gRun.show;
-    RegisterEngineProcedures(show.script);
-    bool compiled = CompileScript(show, "script.txt");
-    ReleaseGLWindow();
-    if (!compiled) return 1;
-    // The music is opened only when the show plays: looked for here.
-    if (show.music->enabled) FindMusicFile(*show.music);
-    if (!BuildTimeline(show)) {
-        std::fprintf(stderr, "miraveld check: the script's timed calls do not fit the timeline\n");
-        return 1;
-    }
-
+    const Show& show = *gRun.show;
     std::printf("calls %zu parts %zu\n", show.script.calls.size(), show.timeline.parts.size());
     std::int32_t start = show.timeline.firstStart;
     for (std::size_t i = 0; i < show.timeline.parts.size(); ++i) {
@@ -111,14 +73,7 @@ int RunCheck(const std::vector<std::string>& args)
         std::printf("\n");
         start = part.end;
     }
-    int result = 0;
-    if (const std::vector<DataWarning>& failed = DataWarnings(); !failed.empty()) {
-        std::string names;
-        for (const DataWarning& warning : failed) names += (names.empty() ? "" : ", ") + warning.name;
-        std::fprintf(stderr, "miraveld check: %zu file%s named by the script could not be read: %s\n", failed.size(),
-                     failed.size() == 1 ? "" : "s", names.c_str());
-        result = 1;
-    }
+    int result = ReportDataFailures("check") ? 0 : 1;
     if (command.warningsFail && !show.compiler.warnings.empty()) {
         std::size_t count = show.compiler.warnings.size();
         std::fprintf(stderr, "miraveld check: %zu warning%s, which --werror makes errors\n", count,

@@ -24,3 +24,7 @@ int RunBake(const std::vector<std::string>& args);
 // Prints every script procedure, or the one named, from the procedure list.
 const CommandLine& ProceduresCommandLine();
 int RunProcedures(const std::vector<std::string>& args);
+// Writes a static web site that plays a show in a browser, and can serve
+// it on 127.0.0.1; answers --help itself.
+const CommandLine& PublishCommandLine();
+int RunPublish(const std::vector<std::string>& args);

@@ -21,6 +21,8 @@ CommandLine TestCommand()
         .options = {{"-o, --output", "FILE", "where it goes\nsecond line"},
                     {"--fast", "", "quickly"},
                     {"--level", "N", "", "--level wants a number"},
+                    {"--port", "PORT", "listen", {}, false,
+                     [](std::string_view word) { return !word.empty() && word.front() >= '0' && word.front() <= '9'; }},
                     {"--help", "", "this text", {}, true}},
         .helpColumn = 20,
         .looksLikeOption = [](std::string_view word, std::size_t) { return word.size() > 1 && word[0] == '-'; },
@@ -57,6 +59,8 @@ TEST(CommandLine, HandsWordsInOrderAndStopsAtTheFirstMistake)
         {{"-", "a", "b"}, "=- =a", "unexpected argument b"},           // "-" is an operand; at most two
         {{"--", "--fast", "-o"}, "=--fast =-o", ""},                   // "--" ends the options
         {{"--help", "--bogus"}, "--help=", ""},                        // nothing after --help is read
+        {{"--port", "80", "a"}, "--port=80 =a", ""},                  // an optional value, given
+        {{"--port", "a", "--port"}, "--port= =a --port=", ""},        // and left out
     };
     for (const Case& c : cases) {
         auto [seen, problem] = Read(command, c.args);
@@ -93,6 +97,7 @@ TEST(CommandLine, LaysOutItsTextsFromTheDescription)
               "  -o, --output FILE where it goes\n"
               "                    second line\n"
               "  --fast            quickly\n"
+              "  --port [PORT]     listen\n"
               "  --help            this text\n");
     EXPECT_EQ(UsageErrorText(command, "oops"), "miraveld demo: oops\nusage: miraveld demo [NAME]\n");
     command.hint = UsageHint::OwnHelp;

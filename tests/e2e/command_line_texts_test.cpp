@@ -39,6 +39,9 @@ constexpr const char* kUsage = R"T(usage: miraveld [OPTIONS] [SHOW_DIR]         
                                               bake the scene's lightmaps into FILE.lm and its atlases
                                               FILE_0.tga, ... (options: miraveld bake --help)
        miraveld procedures [NAME]             every script procedure (or the one named) with its parameters
+       miraveld publish SHOW_DIR -o SITE_DIR [--password-file FILE] [--serve [PORT]]
+                                              write a web site that plays the show in a browser
+                                              (options: miraveld publish --help)
 
 options of the player and check:
   --headless             render offscreen: no window on screen, no dialog (its presets apply)
@@ -101,6 +104,23 @@ Lengths are in scene units (the file's divided by 50).
                            from the light's centre); more give soft shadows
   --light-radius R         radius of the sphere the samples are spread over (default 0)
   --threads N              threads shading faces (default: the cores, here {threads})
+  --help                   this text
+)T";
+
+// `miraveld publish --help`.
+constexpr const char* kPublishHelp = R"T(usage: miraveld publish SHOW_DIR -o SITE_DIR [--password-file FILE] [--serve [PORT]]
+Writes a static web site that plays the show in SHOW_DIR in a browser: the web player
+(index.html, miraveld.js, miraveld.wasm from `make web`, or from MIRAVELD_WEB_PLAYER),
+the files the show reads under show/, and site.json. The show's .init is run headless
+as `miraveld check` runs it: a show that fails the check is not published, and SITE_DIR
+is then left as it was. Files of SITE_DIR that publish did not write stay. Serve the site
+from any static web host; opened as a local file, index.html cannot load the show.
+
+  -o SITE_DIR              the folder to write the site into (required)
+  --password-file FILE     the archive password (otherwise MIRAVELD_PASSWORD), kept in site.json:
+                           whoever has the site can read the show's data
+  --serve [PORT]           then serve the site on http://127.0.0.1:PORT/ until Ctrl+C
+                           (default 8000; 0: any free port)
   --help                   this text
 )T";
 
@@ -594,6 +614,44 @@ miraveld scene: cannot read -x
     {R"T(procedures Nothing)T", 2,
      "",
      R"T(miraveld procedures: unknown procedure 'Nothing' (did you mean nothing?)
+)T"},
+    {R"T(publish --help)T", 0,
+     kPublishHelp,
+     ""},
+    {R"T(publish -h)T", 0,
+     kPublishHelp,
+     ""},
+    {R"T(publish)T", 2,
+     "",
+     R"T(miraveld publish: no show folder given (see miraveld publish --help)
+)T"},
+    {R"T(publish a)T", 2,
+     "",
+     R"T(miraveld publish: no site folder given (-o SITE_DIR) (see miraveld publish --help)
+)T"},
+    {R"T(publish -o)T", 2,
+     "",
+     R"T(miraveld publish: -o needs a value (see miraveld publish --help)
+)T"},
+    {R"T(publish a b -o s)T", 2,
+     "",
+     R"T(miraveld publish: unexpected argument b (see miraveld publish --help)
+)T"},
+    {R"T(publish --bogus)T", 2,
+     "",
+     R"T(miraveld publish: unknown option --bogus (see miraveld publish --help)
+)T"},
+    {R"T(publish a -o s --serve 70000)T", 2,
+     "",
+     R"T(miraveld publish: --serve takes a port from 0 to 65535, not 70000 (see miraveld publish --help)
+)T"},
+    {R"T(publish a -o s --serve x)T", 2,
+     "",
+     R"T(miraveld publish: unexpected argument x (see miraveld publish --help)
+)T"},
+    {R"T(publsh)T", 2,
+     "",
+     R"T(miraveld: unknown command 'publsh' (did you mean publish?)
 )T"},
 };
 
