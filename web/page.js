@@ -41,19 +41,40 @@ function upload(name, body) {
 
 // --- Web Audio: the music the player plays (src/platform/web_audio.cpp)
 
+const kMusicFile = /\.(ogg|mp3|wav)$/i;
+
 function makeAudio() {
-  const audio = { context: null, tracks: new Map(), next: 1 };
+  // decoded: the site's sound files by their path in the player's file
+  // system, decoded while the page loads so that the music is ready when
+  // the show starts.
+  const audio = { context: null, tracks: new Map(), next: 1, decoded: new Map() };
+
+  // The context's time being heard at this moment: the output's timestamp
+  // carried on to now (currentTime runs ahead of what is heard by the
+  // output's latency, and moves in whole render blocks).
+  function heardNow() {
+    const context = audio.context;
+    const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0)
+      return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    return context.currentTime;
+  }
 
   function stopSource(track) {
     track.pending = null;
     if (track.source) {
-      track.source.onended = null;
       track.source.stop();
       track.source.disconnect();
       track.source = null;
     }
   }
 
+  function decode(bytes) {
+    return audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+  }
+
+  // The show is at `seconds` now: the music is started a render block
+  // ahead, where the audio thread has not been yet, that far into the file.
   function start(track, seconds, volume) {
     const context = audio.context;
     const source = context.createBufferSource();
@@ -61,27 +82,41 @@ function makeAudio() {
     const gain = context.createGain();
     gain.gain.value = volume / 100;
     source.connect(gain).connect(context.destination);
-    // The show's time `seconds` is now: the music is there at this moment.
-    track.startedAt = context.currentTime - seconds;
-    if (seconds < track.buffer.duration) source.start(0, Math.max(0, seconds));
+    const now = heardNow();
+    const when = Math.max(now, context.currentTime) + 128 / context.sampleRate;
+    const offset = seconds + (when - now);
+    track.startedAt = when - offset;  // the file's time heard at context time t is t - startedAt
+    if (offset < track.buffer.duration) source.start(when, Math.max(0, offset));
     track.source = source;
   }
 
+  // Decodes a sound file of the site ahead of the show.
+  audio.prepare = (path, bytes) => {
+    const decoding = decode(bytes);
+    decoding.catch(() => {});  // reported when the show loads it
+    audio.decoded.set('/' + path, decoding);
+    return decoding;
+  };
   audio.openOutput = () => audio.context !== null;
   audio.closeOutput = () => {
     for (const track of audio.tracks.values()) stopSource(track);
   };
   audio.load = (path) => {
-    let bytes;
-    try {
-      bytes = Module.FS.readFile(path);
-    } catch (e) {
-      return 0;
+    const FS = Module.FS, show = FS.cwd() + '/';
+    const absolute = path.startsWith('/') ? path : show + path;
+    let decoding = audio.decoded.get(absolute);
+    if (!decoding) {
+      try {
+        decoding = decode(FS.readFile(absolute));
+      } catch (e) {
+        return 0;
+      }
     }
     const id = audio.next++;
-    const track = { name: path.replace(/^\/show\//, ''), buffer: null, pending: null, source: null, startedAt: 0 };
+    const name = absolute.startsWith(show) ? absolute.slice(show.length) : path;
+    const track = { name, buffer: null, pending: null, source: null, startedAt: 0 };
     audio.tracks.set(id, track);
-    audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+    decoding
       .then((buffer) => {
         track.buffer = buffer;
         const pending = track.pending;
@@ -97,7 +132,6 @@ function makeAudio() {
     const track = audio.tracks.get(id);
     if (!track) return false;
     stopSource(track);
-    if (audio.context.state === 'suspended') audio.context.resume();
     if (track.buffer) start(track, seconds, volume);
     else track.pending = { seconds, volume, asked: performance.now() };
     return true;
@@ -110,10 +144,10 @@ function makeAudio() {
     audio.stop(id);
     audio.tracks.delete(id);
   };
-  // Where the music playing is, in seconds; null when none plays.
+  // Where the music being heard is in its file, in seconds; null when none plays.
   audio.position = () => {
     for (const track of audio.tracks.values())
-      if (track.source) return audio.context.currentTime - track.startedAt;
+      if (track.source) return heardNow() - track.startedAt;
     return null;
   };
   return audio;
@@ -359,6 +393,13 @@ async function main() {
     return;
   }
   writeShowFiles(files);
+  if (!capture) {
+    // Browsers let a context be made before a click, but it stays silent
+    // until one (resume, below).
+    page.audio.context = new AudioContext();
+    await Promise.allSettled(files.filter(([path, bytes]) => bytes && kMusicFile.test(path))
+      .map(([path, bytes]) => page.audio.prepare(path, bytes)));
+  }
   const run = () => {
     document.getElementById('start').hidden = true;
     page.running = true;
@@ -372,9 +413,10 @@ async function main() {
   }
   const button = document.getElementById('start-button');
   button.disabled = false;
+  button.textContent = 'Start';
   button.addEventListener('click', () => {
-    // Browsers let sound start only after a click: the context is made here.
-    page.audio.context = new AudioContext();
+    // Browsers let sound start only after a click.
+    page.audio.context.resume();
     run();
   }, { once: true });
   if (page.query.get('autostart') === '1') button.click();

@@ -1,7 +1,8 @@
 // `miraveld publish SHOW_DIR -o SITE_DIR [--password-file FILE] [--serve [PORT]]`:
 // writes a static web site that plays the show in a browser:
 //
-//   index.html, miraveld.js, miraveld.wasm   the web player (`make web`)
+//   index.html, page.js, miraveld.js,        the web player (`make web`)
+//   miraveld.wasm
 //   show/...                                 the show's files, at their paths in SHOW_DIR
 //   site.json                                what the page needs to know: the title, the
 //                                            window size, the show's files, the password
@@ -54,7 +55,7 @@ namespace {
 constexpr int kDefaultPort = 8000;
 constexpr int kHighestPort = 65535;
 // The web player's files, as `make web` writes them.
-constexpr const char* kPlayerFiles[] = {"index.html", "miraveld.js", "miraveld.wasm"};
+constexpr const char* kPlayerFiles[] = {"index.html", "page.js", "miraveld.js", "miraveld.wasm"};
 constexpr const char* kSiteList = "site.json";
 // The folder of the site that holds the show's files.
 constexpr const char* kSiteShowFolder = "show";
@@ -285,7 +286,7 @@ const CommandLine& PublishCommandLine()
         .summary = {"write a web site that plays the show in a browser",
                     "(options: miraveld publish --help)"},
         .about = "Writes a static web site that plays the show in SHOW_DIR in a browser: the web player\n"
-                 "(index.html, miraveld.js, miraveld.wasm from `make web`, or from MIRAVELD_WEB_PLAYER),\n"
+                 "(index.html, page.js, miraveld.js, miraveld.wasm from `make web`, or from MIRAVELD_WEB_PLAYER),\n"
                  "the files the show reads under show/, and site.json. The show's .init is run headless\n"
                  "as `miraveld check` runs it: a show that fails the check is not published, and SITE_DIR\n"
                  "is then left as it was. Files of SITE_DIR that publish did not write stay. Serve the site\n"

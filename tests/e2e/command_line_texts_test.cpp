@@ -110,7 +110,7 @@ Lengths are in scene units (the file's divided by 50).
 // `miraveld publish --help`.
 constexpr const char* kPublishHelp = R"T(usage: miraveld publish SHOW_DIR -o SITE_DIR [--password-file FILE] [--serve [PORT]]
 Writes a static web site that plays the show in SHOW_DIR in a browser: the web player
-(index.html, miraveld.js, miraveld.wasm from `make web`, or from MIRAVELD_WEB_PLAYER),
+(index.html, page.js, miraveld.js, miraveld.wasm from `make web`, or from MIRAVELD_WEB_PLAYER),
 the files the show reads under show/, and site.json. The show's .init is run headless
 as `miraveld check` runs it: a show that fails the check is not published, and SITE_DIR
 is then left as it was. Files of SITE_DIR that publish did not write stay. Serve the site

@@ -113,6 +113,9 @@ PageRun OpenPage(const fs::path& site, const std::string& query, int seconds, co
     args.insert(args.end(), flags.begin(), flags.end());
     args.push_back(url);
     const fs::path log = profile.Path() / "chromium.log";
+    // Nothing buffered may be written twice, by the child too.
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t browser = fork();
     if (browser == 0) {
         setpgid(0, 0);

@@ -13,7 +13,7 @@ FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_
     if (width <= 0 || height <= 0 || a.size() != pixels * 3 || b.size() != pixels * 3) {
         d.within = 0;
         d.beyond = static_cast<int>(pixels);
-        d.worst = 255;
+        d.worst = d.worstShifted = 255;
         return d;
     }
     std::vector<bool> off(pixels);
@@ -42,6 +42,20 @@ FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_
                 }
         }
     d.within = 1.0 - static_cast<double>(d.beyond) / static_cast<double>(pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (!off[i]) continue;
+            int nearest = 255;
+            for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+                    const std::size_t j = static_cast<std::size_t>(ny) * width + nx;
+                    int largest = 0;
+                    for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(a[j * 3 + c] - b[i * 3 + c]));
+                    nearest = std::min(nearest, largest);
+                }
+            d.worstShifted = std::max(d.worstShifted, nearest);
+        }
     return d;
 }
 
@@ -57,5 +71,6 @@ std::string Describe(const FrameDifference& d)
     return std::to_string(d.within * 100.0) + " % of pixels within " + std::to_string(d.tolerance) + " levels (" +
            std::to_string(d.beyond) +
            " beyond), worst difference " + std::to_string(d.worst) + " at (" + std::to_string(d.worstX) + ", " +
-           std::to_string(d.worstY) + ")" + (d.outliersIsolated ? "" : ", differing pixels side by side");
+           std::to_string(d.worstY) + ")" + (d.outliersIsolated ? "" : ", differing pixels side by side") +
+           ", " + std::to_string(d.worstShifted) + " one pixel over";
 }

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kExamples = fs::path(MIRAVELD_SOURCE_DIR) / "examples";
-const char* const kPlayerFiles[] = {"index.html", "miraveld.js", "miraveld.wasm"};
+const char* const kPlayerFiles[] = {"index.html", "page.js", "miraveld.js", "miraveld.wasm"};
 constexpr const char* kPassword = "0x5EC0DE42";
 constexpr const char* kServeNote =
     " (serve it from any static web host; opening index.html as a local file cannot work)\n";
@@ -121,7 +121,7 @@ TEST(Publish, WritesThePlayerTheFilesTheShowReadsAndSiteJson)
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out.starts_with("published " + show.string() + " to " + site.string() + ": " +
-                                      std::to_string(c.files.size() + 4) + " files, "))
+                                      std::to_string(c.files.size() + std::size(kPlayerFiles) + 1) + " files, "))
             << r.out;
         EXPECT_TRUE(r.out.ends_with(kServeNote)) << r.out;
 

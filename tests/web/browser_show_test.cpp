@@ -47,7 +47,9 @@ std::string FrameName(int number)
 }
 
 // The browser's frames against the native player's on OpenGL ES: at least
-// 99 % of pixels within 3 levels per channel, none beyond 32.
+// 99 % of pixels within 3 levels per channel, none beyond 32 once an edge
+// may lie one pixel over (SwiftShader and llvmpipe give the pixels an edge
+// half covers to either side differently).
 void ExpectNativeFrames(const std::string& show, const std::string& frames, const std::string& start,
                         const std::string& options, const PageRun& page)
 {
@@ -68,7 +70,7 @@ void ExpectNativeFrames(const std::string& show, const std::string& frames, cons
         ASSERT_EQ(drawn->second.width, expected.width);
         ASSERT_EQ(drawn->second.height, expected.height);
         const FrameDifference d = CompareFrames(expected.width, expected.height, expected.rgb, drawn->second.rgb, 3);
-        EXPECT_TRUE(d.within >= 0.99 && d.worst <= 32) << "frame " << number << ": " << Describe(d);
+        EXPECT_TRUE(d.within >= 0.99 && d.worstShifted <= 32) << "frame " << number << ": " << Describe(d);
         if (worstFrame < 0 || d.worst > worst.worst || (d.worst == worst.worst && d.beyond > worst.beyond)) {
             worst = d;
             worstFrame = number;
