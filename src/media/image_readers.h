@@ -18,6 +18,8 @@ bool LoadTgaTexture(TextureEntry& entry, std::string_view name);
 // The same, from the bytes of a file already in memory.
 bool ReadTgaImage(std::span<const std::uint8_t> file, std::string_view name, TextureEntry& entry);
 
-// JPEG (colour or greyscale), decoded to RGB through the data library's cursor
-// and flipped so that the bottom row comes first.
+// JPEG (colour or greyscale), decoded to RGB and flipped so that the bottom
+// row comes first: by libjpeg through the data library's cursor
+// (jpeg_reader.cpp), in the browser build by stb_image from the whole file
+// (jpeg_reader_stb.cpp), with the same limit, refusals and warnings.
 bool LoadJpegTexture(TextureEntry& entry, std::string_view name);

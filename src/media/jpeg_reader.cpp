@@ -6,14 +6,15 @@
 // jumps back into DecodeCursorJpeg with longjmp. Only plain C data may live
 // in the frames that the jump leaves, so everything with a destructor is
 // kept in LoadJpegTexture, the caller.
+//
+// The browser build decodes with stb_image instead (jpeg_reader_stb.cpp);
+// the limit, the reports and the row order are shared (jpeg_common.h).
 #include "media/image_readers.h"
 
 #include "datalib/datalib.h"
+#include "media/jpeg_common.h"
 #include "media/textures.h"
-#include "common/log.h"
-#include "common/warnings.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
@@ -24,9 +25,6 @@
 namespace {
 
 constexpr std::size_t kJpegBufferSize = 4096;
-// A few bytes of JPEG can claim a picture of 65535 x 65535; nothing larger
-// than the biggest texture a GL accepts is worth decoding.
-constexpr JDIMENSION kMaxJpegSide = 16384;
 
 struct CursorJpegSource {
     jpeg_source_mgr pub;
@@ -94,9 +92,7 @@ void LogJpegMessage(j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    const char* name = reinterpret_cast<JpegErrorManager*>(cinfo->err)->name;
-    Log() << "JPEG " << name << " : " << text << "\n";
-    WarnData(name, text);
+    ReportJpegProblem(reinterpret_cast<JpegErrorManager*>(cinfo->err)->name, text);
 }
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
@@ -123,11 +119,8 @@ int DecodeCursorJpeg(TextureEntry& entry, jpeg_decompress_struct& cinfo, JpegErr
     // Greyscale pictures are widened to RGB by the library; colour spaces it
     // cannot convert (CMYK) fail in jpeg_start_decompress.
     cinfo.out_color_space = JCS_RGB;
-    if (cinfo.image_width > kMaxJpegSide || cinfo.image_height > kMaxJpegSide) {
-        Log() << "JPEG " << errors.name << " : picture of " << cinfo.image_width << " x " << cinfo.image_height
-              << " is too large\n";
-        WarnData(errors.name, "picture of " + std::to_string(cinfo.image_width) + " x " +
-                                  std::to_string(cinfo.image_height) + " is too large");
+    if (!JpegSidesAllowed(cinfo.image_width, cinfo.image_height)) {
+        ReportJpegProblem(errors.name, JpegTooLargeReason(cinfo.image_width, cinfo.image_height));
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
@@ -160,18 +153,10 @@ bool LoadJpegTexture(TextureEntry& entry, std::string_view name)
     int decoded = DecodeCursorJpeg(entry, cinfo, errors, source);
     LibCursorClose();
     if (!decoded) {
-        entry.pixels = std::vector<std::uint8_t>();
-        entry.width = 0;
-        entry.height = 0;
+        ClearJpegImage(entry);
         return false;
     }
-
     // JPEG stores the top row first; the table keeps the bottom row first.
-    const std::size_t rowSize = std::size_t(entry.width) * 3;
-    for (std::int32_t i = 0; i < entry.height / 2; ++i) {
-        auto top = entry.pixels.begin() + static_cast<std::ptrdiff_t>(rowSize * i);
-        auto bottom = entry.pixels.begin() + static_cast<std::ptrdiff_t>(rowSize * (entry.height - 1 - i));
-        std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(rowSize), bottom);
-    }
+    PutJpegRowsBottomFirst(entry);
     return true;
 }

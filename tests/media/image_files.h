@@ -60,12 +60,21 @@ inline std::vector<std::uint8_t> EncodeTga(const TgaFile& tga)
     return out;
 }
 
-// Encodes a JPEG at quality 100 without chroma subsampling, so that flat
-// areas decode to within a few levels of their colour. `pixel(x, y)` gives
-// the colour with y = 0 at the top row; greyscale files use its red, CMYK
-// files its r, g, b, a as C, M, Y, K.
+// How EncodeJpeg writes a file: by default at quality 100 without chroma
+// subsampling, so that flat areas decode to within a few levels of their
+// colour.
+struct JpegEncoding {
+    int quality = 100;
+    bool halfChroma = false;    // 4:2:0: Cb and Cr at half the sides, as libjpeg's defaults and most cameras
+    bool progressive = false;   // libjpeg's simple progression
+    bool arithmetic = false;    // arithmetic coding instead of Huffman
+    int restartRows = 0;        // a restart marker every this many rows of blocks, 0 for none
+};
+
+// Encodes a JPEG. `pixel(x, y)` gives the colour with y = 0 at the top row;
+// greyscale files use its red, CMYK files its r, g, b, a as C, M, Y, K.
 inline std::vector<std::uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE space,
-                                            const std::function<Rgba(int, int)>& pixel)
+                                            const std::function<Rgba(int, int)>& pixel, JpegEncoding encoding = {})
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -79,11 +88,15 @@ inline std::vector<std::uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE
     cinfo.input_components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_set_quality(&cinfo, encoding.quality, TRUE);
     for (int c = 0; c < cinfo.num_components; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
+        const int factor = encoding.halfChroma && c == 0 ? 2 : 1;
+        cinfo.comp_info[c].h_samp_factor = factor;
+        cinfo.comp_info[c].v_samp_factor = factor;
     }
+    if (encoding.progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = encoding.arithmetic ? TRUE : FALSE;
+    cinfo.restart_in_rows = encoding.restartRows;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height) {
