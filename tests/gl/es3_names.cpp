@@ -12,6 +12,8 @@ std::vector<std::string> Es30NamesTheLayerResolves()
 {
     return {
         ES30(glActiveTexture), ES30(glAttachShader), ES30(glBindBuffer), ES30(glBindFramebuffer),
+        ES30(glBindRenderbuffer), ES30(glBlitFramebuffer), ES30(glDeleteRenderbuffers),
+        ES30(glFramebufferRenderbuffer), ES30(glGenRenderbuffers), ES30(glRenderbufferStorage),
         ES30(glBindTexture), ES30(glBindVertexArray), ES30(glBlendFunc), ES30(glBufferData),
         ES30(glBufferSubData), ES30(glCheckFramebufferStatus), ES30(glClear), ES30(glClearColor),
         ES30(glClearDepthf), ES30(glClearStencil), ES30(glColorMask), ES30(glCompileShader),

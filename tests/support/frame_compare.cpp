@@ -14,6 +14,7 @@ FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_
         d.within = 0;
         d.beyond = static_cast<int>(pixels);
         d.worst = d.worstShifted = 255;
+        d.farShifted = static_cast<int>(pixels);
         return d;
     }
     std::vector<bool> off(pixels);
@@ -55,6 +56,7 @@ FrameDifference CompareFrames(int width, int height, std::span<const std::uint8_
                     nearest = std::min(nearest, largest);
                 }
             d.worstShifted = std::max(d.worstShifted, nearest);
+            d.farShifted += nearest > 32;
         }
     return d;
 }
@@ -72,5 +74,6 @@ std::string Describe(const FrameDifference& d)
            std::to_string(d.beyond) +
            " beyond), worst difference " + std::to_string(d.worst) + " at (" + std::to_string(d.worstX) + ", " +
            std::to_string(d.worstY) + ")" + (d.outliersIsolated ? "" : ", differing pixels side by side") +
-           ", " + std::to_string(d.worstShifted) + " one pixel over";
+           "; one pixel over: worst " + std::to_string(d.worstShifted) + ", " + std::to_string(d.farShifted) +
+           " pixels beyond 32";
 }

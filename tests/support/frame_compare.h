@@ -14,10 +14,13 @@ struct FrameDifference {
     int worst = 0;           // largest channel difference
     int worstX = -1, worstY = -1;
     bool outliersIsolated = true;  // no two pixels beyond the tolerance are neighbours
-    // The largest difference left when each pixel of `b` may match any of
-    // the 3 x 3 pixels around it in `a`: what is not an edge one pixel
-    // over, as two rasterisers place the pixels an edge half covers.
+    // Each pixel of `b` against the 3 x 3 pixels around it in `a`: what is
+    // left is not an edge one pixel over, as two rasterisers place the
+    // pixels an edge half covers. The largest difference left, and how many
+    // pixels are still more than 32 apart (single pixels where triangles
+    // meet, which each rasteriser leaves uncovered at different places).
     int worstShifted = 0;
+    int farShifted = 0;
 };
 
 // `a` and `b` hold width x height RGB pixels, rows in the same order.

@@ -274,7 +274,7 @@ TEST(Publish, FailuresLeaveTheSiteFolderAsItWas)
         if (std::string(c.what) != "the web player not built")
             WritePlayer(dir);
         else
-            for (const char* name : {"index.html", "miraveld.js"}) dir.Write(std::string("player/") + name, "x");
+            for (const char* name : {"index.html", "page.js", "miraveld.js"}) dir.Write(std::string("player/") + name, "x");
         const auto before = Snapshot(dir.Path());
         const std::string args = Quoted(show) + " -o " + Quoted(site) + " " + fill(c.args, dir);
         RunResult r = RunWithPlayer(dir, "publish " + args);

@@ -3,6 +3,8 @@
 // player says it on standard error.
 #include "support/browser_page.h"
 
+#include "player/frame_image.h"
+
 #include "support/frame_compare.h"
 #include "support/png_frame.h"
 #include "support/temp_dir.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,10 +49,24 @@ std::string FrameName(int number)
     return name;
 }
 
+// With MIRAVELD_BROWSER_FRAMES=DIR the browser's frames are kept there as
+// DIR/SHOW/frame-NNNNN.png, to look at beside the native player's.
+void KeepBrowserFrame(const std::string& show, int number, const PageFrame& frame)
+{
+    const char* keep = std::getenv("MIRAVELD_BROWSER_FRAMES");
+    if (!keep) return;
+    const fs::path dir = fs::path(keep) / fs::path(show).filename();
+    fs::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(WritePngRGB((dir / FrameName(number)).string(), frame.width, frame.height, frame.rgb, error)) << error;
+}
+
 // The browser's frames against the native player's on OpenGL ES: at least
-// 99 % of pixels within 3 levels per channel, none beyond 32 once an edge
-// may lie one pixel over (SwiftShader and llvmpipe give the pixels an edge
-// half covers to either side differently).
+// 99 % of pixels within 3 levels per channel, and beyond 32 only single
+// pixels (at most 0.05 % of the frame) once an edge may lie one pixel over.
+// SwiftShader and llvmpipe give the pixels an edge half covers to either
+// side differently, and each leaves different single pixels uncovered where
+// triangles meet; those show the colour behind.
 void ExpectNativeFrames(const std::string& show, const std::string& frames, const std::string& start,
                         const std::string& options, const PageRun& page)
 {
@@ -57,21 +74,34 @@ void ExpectNativeFrames(const std::string& show, const std::string& frames, cons
     const RunResult native =
         RunMiraveld("--headless --gl es --frames " + frames + " --png-dir " + Quote(dir.Path().string()) +
                     (start.empty() ? "" : " --start-at " + start) + " " + options + " " + Quote(show));
-    ASSERT_EQ(native.exitCode, 0) << native.err;
+    // The page says what the native player says, ends as it ends, and draws
+    // the frames it draws (a show may end before the last frame asked for).
+    EXPECT_EQ(page.messages, native.err);
+    if (native.exitCode == 0)
+        EXPECT_EQ(page.title, "done");
+    else
+        EXPECT_TRUE(page.title.starts_with("failed: ")) << page.title;
     int first = 0, last = 0;
     ASSERT_EQ(std::sscanf(frames.c_str(), "%d-%d", &first, &last), 2);
     FrameDifference worst;
     int worstFrame = -1;
     for (int number = first; number <= last; ++number) {
         PngFrame expected;
+        if (!fs::exists(dir.Path() / FrameName(number))) {
+            EXPECT_EQ(page.frames.count(number), 0u) << "the page drew frame " << number << ", the native player not";
+            continue;
+        }
         ASSERT_TRUE(ReadPngFrame(dir.Path() / FrameName(number), expected)) << FrameName(number);
         const auto drawn = page.frames.find(number);
         ASSERT_NE(drawn, page.frames.end()) << "the page sent no frame " << number;
         ASSERT_EQ(drawn->second.width, expected.width);
         ASSERT_EQ(drawn->second.height, expected.height);
         const FrameDifference d = CompareFrames(expected.width, expected.height, expected.rgb, drawn->second.rgb, 3);
-        EXPECT_TRUE(d.within >= 0.99 && d.worstShifted <= 32) << "frame " << number << ": " << Describe(d);
-        if (worstFrame < 0 || d.worst > worst.worst || (d.worst == worst.worst && d.beyond > worst.beyond)) {
+        KeepBrowserFrame(show, number, drawn->second);
+        EXPECT_TRUE(d.within >= 0.99 && d.farShifted * 2000 <= expected.width * expected.height)
+            << "frame " << number << ": " << Describe(d);
+        if (worstFrame < 0 || d.farShifted > worst.farShifted ||
+            (d.farShifted == worst.farShifted && d.beyond > worst.beyond)) {
             worst = d;
             worstFrame = number;
         }
@@ -92,7 +122,6 @@ TEST_P(ExampleInBrowser, DrawsTheNativeFrames)
     ASSERT_EQ(published.exitCode, 0) << published.err;
     const PageRun page = OpenPage(site, "frames=0-99&post=1");
     ASSERT_TRUE(page.ended) << "the page did not end; Chromium said:\n" << page.browserLog;
-    EXPECT_EQ(page.title, "done") << page.messages;
     ExpectNativeFrames(show, "0-99", "", "", page);
 }
 
@@ -116,7 +145,6 @@ TEST(BundledShowInBrowser, SegmentsDrawTheNativeFrames)
         const std::string start = std::to_string(number / 25 - 1);
         const PageRun page = OpenPage(site, "frames=" + frames + "&start=" + start + "&post=1");
         ASSERT_TRUE(page.ended) << "the page did not end; Chromium said:\n" << page.browserLog;
-        EXPECT_EQ(page.title, "done") << page.messages;
         ExpectNativeFrames(kBundledShow, frames, start, "--password-file " + Quote(kPassword), page);
     }
 }
