@@ -4,20 +4,19 @@
 //                         target is at most 1 MB compressed)
 //   FirstFrame            ms from the page's start to the bundled show's
 //                         first frame, served from loopback (target 2 s)
-//   SegmentFrameTime/N    mean ms of a frame's timed calls (the --profile
-//                         table of both players) over segment N of the
-//                         bundled show: browser_ms, native_ms, ratio
+//   SegmentFrameTime/N    mean wall-clock ms per frame over segment N of the
+//                         bundled show, in a capture (--frames) of the whole
+//                         segment less one of its first frame (start-up and
+//                         read-back alike on both): browser_ms, native_ms,
+//                         ratio
 #include <benchmark/benchmark.h>
 
 #include "support/browser_page.h"
 #include "support/temp_dir.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -42,30 +41,9 @@ const fs::path& Site()
     return site;
 }
 
-// Mean CPU milliseconds per frame of a --profile table.
-double MeanFrameMs(const std::string& csv)
+double Seconds(std::chrono::steady_clock::duration duration)
 {
-    std::istringstream in(csv);
-    std::string line;
-    std::getline(in, line);  // the header
-    std::set<int> frames;
-    double ns = 0;
-    while (std::getline(in, line)) {
-        int frame = 0;
-        double showTime = 0;
-        if (std::sscanf(line.c_str(), "%d,%lf", &frame, &showTime) != 2) continue;
-        frames.insert(frame);
-        ns += std::stod(line.substr(line.find_last_of(',', line.rfind(',') - 1) + 1));
-    }
-    return frames.empty() ? 0.0 : ns / 1e6 / static_cast<double>(frames.size());
-}
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::chrono::duration<double>(duration).count();
 }
 
 void SizeOfThePlayer(benchmark::State& state)
@@ -90,25 +68,32 @@ void FirstFrame(benchmark::State& state)
 }
 BENCHMARK(FirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The browser's and the native player's milliseconds for a capture from
+// `from` seconds up to frame `last`.
+void CaptureMs(int from, int last, double& browser, double& native)
+{
+    const std::string frames = std::to_string(last) + "-" + std::to_string(last);
+    browser = OpenPage(Site(), "frames=" + frames + "&start=" + std::to_string(from) + "&post=1", 900).runMs;
+    TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    RunMiraveld("--headless --gl es --start-at " + std::to_string(from) + " --frames " + frames + " --png-dir '" +
+                dir.Path().string() + "' --password-file '" + kPassword + "' '" + kShow + "'");
+    native = Seconds(std::chrono::steady_clock::now() - start) * 1000;
+}
+
 void SegmentFrameTime(benchmark::State& state)
 {
     const int segment = static_cast<int>(state.range(0));
-    const int from = kBounds[segment], last = kBounds[segment + 1] * 25 - 1;
-    const std::string frames = std::to_string(last) + "-" + std::to_string(last);
+    const int from = kBounds[segment], first = from * 25, last = kBounds[segment + 1] * 25 - 1;
     for (auto _ : state) {
-        const PageRun page = OpenPage(Site(), "frames=" + frames + "&start=" + std::to_string(from) +
-                                                  "&post=1&profile=1",
-                                      600, {"--disable-gpu-vsync", "--disable-frame-rate-limit"});
-        TempDir native;
-        const fs::path profile = native.Path() / "profile.csv";
-        RunMiraveld("--headless --gl es --start-at " + std::to_string(from) + " --frames " + frames + " --png-dir '" +
-                    native.Path().string() + "' --profile '" + profile.string() + "' --password-file '" + kPassword +
-                    "' '" + kShow + "'");
-        const double browser = MeanFrameMs(page.posts.count("profile") ? page.posts.at("profile") : "");
-        const double nativeMs = MeanFrameMs(ReadText(profile));
+        double browserOne = 0, nativeOne = 0, browserAll = 0, nativeAll = 0;
+        CaptureMs(from, first, browserOne, nativeOne);
+        CaptureMs(from, last, browserAll, nativeAll);
+        const double browser = (browserAll - browserOne) / (last - first);
+        const double native = (nativeAll - nativeOne) / (last - first);
         state.counters["browser_ms"] = browser;
-        state.counters["native_ms"] = nativeMs;
-        state.counters["ratio"] = nativeMs > 0 ? browser / nativeMs : 0;
+        state.counters["native_ms"] = native;
+        state.counters["ratio"] = native > 0 ? browser / native : 0;
     }
 }
 BENCHMARK(SegmentFrameTime)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -8,10 +8,10 @@
 // canvas alone at the show's size in the page's corner, and the title
 // becomes "done" (or "failed: REASON") once frame B is drawn. With &post=1
 // each frame (upload/frame-NNNNN/WIDTHxHEIGHT, RGB rows, top row first)
-// and the end (upload/done: the title, the messages shown and when the
-// first frame was drawn, in ms from the page's start) are sent to
-// the server the page came from, for tests; with &profile=1 the player's
-// --profile table follows as upload/profile, for benchmarks.
+// and the end (upload/done: the title, the messages shown, when the first
+// frame was drawn, in ms from the page's start, and how long the player
+// ran) are sent to
+// the server the page came from, for tests and benchmarks.
 'use strict';
 
 const page = {
@@ -203,15 +203,14 @@ const hooks = {
   ended(exitCode) {
     page.ended = true;
     if (!capture) return;
-    if (posting && page.query.get('profile') === '1' && Module.FS.analyzePath('/profile.csv').exists)
-      upload('profile', Module.FS.readFile('/profile.csv'));
     Promise.all(page.uploads).then(() => {
       const title = exitCode === 0 ? 'done' : 'failed: ' + (page.lastError || `exit code ${exitCode}`);
       if (!posting) {
         document.title = title;
         return;
       }
-      const done = { title, messages: page.messages.textContent, firstFrameMs: page.firstFrameAt };
+      const done = { title, messages: page.messages.textContent, firstFrameMs: page.firstFrameAt,
+                     runMs: performance.now() - page.startedAt };
       fetch('upload/done', { method: 'POST', body: JSON.stringify(done) })
         .finally(() => { document.title = title; });
     });
@@ -317,7 +316,6 @@ function playerArguments() {
   const site = page.site;
   const args = ['--gl', 'es', '--no-dialog', '--windowed', '--mode', `${site.width}x${site.height}x32`];
   if (site.password) args.push('--password-file', '/password');
-  if (page.query.get('profile') === '1') args.push('--profile', '/profile.csv');
   if (capture) {
     args.push('--frames', capture, '--png-dir', '/frames');
     const start = page.query.get('start');
@@ -354,8 +352,30 @@ async function main() {
     return;
   }
   if (capture) document.body.classList.add('capture');
+  // The player and the site's settings load at once.
+  const ready = new Promise((resolve) => {
+    window.Module = {
+      canvas: document.getElementById('canvas'),
+      print: (line) => console.log(line),
+      printErr: printError,
+      onRuntimeInitialized: resolve,
+      miraveld: hooks,
+    };
+  });
+  // A browser's first WebGL context takes long to make: it is made as soon
+  // as the player's script has run (its WebAssembly then compiles apart
+  // from the page) and while the files load, with the attributes the player
+  // asks for (src/platform/web_platform.cpp), which then gets this context.
+  const player = loadScript('miraveld.js').then(() => {
+    document.getElementById('canvas').getContext('webgl2', {
+      alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: false,
+    });
+    return ready;
+  });
+  player.catch(() => {});  // reported below
+  const siteFetch = fetch('site.json');
   try {
-    page.site = await (await fetch('site.json')).json();
+    page.site = await (await siteFetch).json();
   } catch (error) {
     printError(`miraveld: site.json cannot be read: ${error.message}`);
     hooks.ended(1);
@@ -368,25 +388,14 @@ async function main() {
     document.getElementById('size').textContent = `${site.width} × ${site.height}`;
     document.getElementById('start').hidden = false;
   }
-  const ready = new Promise((resolve) => {
-    window.Module = {
-      canvas: document.getElementById('canvas'),
-      print: (line) => console.log(line),
-      printErr: printError,
-      onRuntimeInitialized: resolve,
-      miraveld: hooks,
-    };
-  });
   page.audio = makeAudio();
   hooks.audio = page.audio;
   listenToCanvas(document.getElementById('canvas'));
+  const showFiles = Promise.all(site.files.map(async (path) => [path, await fetchBytes(path)]));
+  showFiles.catch(() => {});  // reported below
   let files;
   try {
-    const [, loaded] = await Promise.all([
-      loadScript('miraveld.js').then(() => ready),
-      Promise.all(site.files.map(async (path) => [path, await fetchBytes(path)])),
-    ]);
-    files = loaded;
+    [, files] = await Promise.all([player, showFiles]);
   } catch (error) {
     printError(`miraveld: ${error.message}`);
     hooks.ended(1);
@@ -403,6 +412,7 @@ async function main() {
   const run = () => {
     document.getElementById('start').hidden = true;
     page.running = true;
+    page.startedAt = performance.now();
     Module.callMain(playerArguments());
     if (!capture) requestAnimationFrame(watchShow);
     if (page.query.get('probe') === 'music') probeMusic();

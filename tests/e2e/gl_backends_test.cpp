@@ -1,6 +1,7 @@
 // Every example show played headless on OpenGL ES (--gl es) draws the frames
 // desktop GL draws, within the GL layer's tolerance, and says the same on
 // standard error with the same exit code.
+#include "support/example_shows.h"
 #include "support/frame_compare.h"
 #include "support/png_frame.h"
 #include "support/run_binary.h"
@@ -17,15 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> ExampleShows()
-{
-    std::vector<std::string> shows;
-    for (const auto& entry : fs::directory_iterator(fs::path(MIRAVELD_SOURCE_DIR) / "examples"))
-        if (fs::exists(entry.path() / "script.txt")) shows.push_back(entry.path().filename().string());
-    std::sort(shows.begin(), shows.end());
-    return shows;
-}
 
 struct Played {
     RunResult run;
@@ -79,12 +71,7 @@ TEST_P(ExampleOnBothBackends, DrawsTheSameFrames)
                 Describe(worst).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleOnBothBackends, testing::ValuesIn(ExampleShows()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleOnBothBackends, testing::ValuesIn(ExampleShows()), ExampleTestName);
 
 // MIRAVELD_GL chooses the backend when --gl does not. Without an OpenGL ES 3
 // context (Mesa is told to offer ES 2 only) the show ends with SDL's reason.

@@ -53,6 +53,7 @@ HttpResponse TakeUpload(Uploads& uploads, const HttpRequest& request)
             run.title = done.value("title", "");
             run.messages = done.value("messages", "");
             run.firstFrameMs = done.value("firstFrameMs", -1.0);
+            run.runMs = done.value("runMs", -1.0);
         }
         run.ended = true;
         uploads.doneSignal.notify_all();

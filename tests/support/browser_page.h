@@ -22,6 +22,7 @@ struct PageRun {
     std::string title;        // the title the page ended with: "done", "failed: ..."
     std::string messages;     // what the page showed of the player's standard error
     double firstFrameMs = -1; // when the first frame was drawn, from the page's start
+    double runMs = -1;        // how long the player ran, from its start to its end
     std::map<std::string, std::string> posts;  // other uploads by name ("audio", ...)
     std::map<int, PageFrame> frames;            // by frame number
     std::string browserLog;   // Chromium's own output, for failure messages

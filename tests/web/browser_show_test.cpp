@@ -5,6 +5,7 @@
 
 #include "player/frame_image.h"
 
+#include "support/example_shows.h"
 #include "support/frame_compare.h"
 #include "support/png_frame.h"
 #include "support/temp_dir.h"
@@ -31,15 +32,6 @@ const std::string kPassword = std::string(MIRAVELD_SOURCE_DIR) + "/show/password
 std::string Quote(const std::string& text)
 {
     return "'" + text + "'";
-}
-
-std::vector<std::string> ExampleShows()
-{
-    std::vector<std::string> shows;
-    for (const auto& entry : fs::directory_iterator(fs::path(MIRAVELD_SOURCE_DIR) / "examples"))
-        if (fs::exists(entry.path() / "script.txt")) shows.push_back(entry.path().filename().string());
-    std::sort(shows.begin(), shows.end());
-    return shows;
 }
 
 std::string FrameName(int number)
@@ -127,12 +119,7 @@ TEST_P(ExampleInBrowser, DrawsTheNativeFrames)
     ExpectNativeFrames(show, "0-99", "", "", page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleInBrowser, testing::ValuesIn(ExampleShows()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleInBrowser, testing::ValuesIn(ExampleShows()), ExampleTestName);
 
 // One frame in each segment of the bundled show (25 frames a second), drawn
 // by a capture that starts a second before it.
