@@ -375,7 +375,9 @@ async function main() {
   player.catch(() => {});  // reported below
   const siteFetch = fetch('site.json');
   try {
-    page.site = await (await siteFetch).json();
+    const response = await siteFetch;
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    page.site = await response.json();
   } catch (error) {
     printError(`miraveld: site.json cannot be read: ${error.message}`);
     hooks.ended(1);
