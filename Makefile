@@ -44,7 +44,12 @@ test: build web
 # it, so it runs with the same settings. The fuzz runs are left out: the fuzz
 # targets are sanitizer builds of their own, and `make test` runs them; so
 # are the recordings' formats, whose time is the encoders'.
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 \
+# intercept_tls_get_addr=0: GCC 12's leak check follows the dynamic TLS
+# blocks it saw handed out, and with Debian 12's glibc it can take a stale
+# slot of the thread's vector for one (seen as "Tracer caught signal 11" at
+# the end of a recording, which opens the FFmpeg libraries); without it
+# those blocks are no roots of the check, which can only report more.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
 
